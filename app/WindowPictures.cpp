@@ -3,15 +3,17 @@
 // display, so the whole program can be looked at anywhere.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QLabel>
-#include <QSpinBox>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -22,40 +24,37 @@
 #include "app/Main.h"
 #include "app/StatusFrm.h"
 #include "app/TaskWindows.h"
+#include "download/PgmDownForm.h"
 #include "monitoring/MonitoringFrm.h"
 #include "parameters/ParaSelectForm.h"
 #include "parameters/ParaSetBitForm.h"
 #include "platform/ComPort.h"
 #include "platform/PortSetupDialog.h"
 #include "platform/ThreadTimers.h"
+#include "protocol/Frame.h"
+#include "trigger/TriggerForm.h"
 #include "widgets/HangulFont.h"
+#include "widgets/LedBar.h"
+#include "widgets/MessageService.h"
 #include "widgets/Plot.h"
 
 #ifdef Q_OS_UNIX
 #include "app/AlarmHistoryPicture.h"
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include "sim/DriveSim.h"
 #include "sim/Pty.h"
 #endif
+#include <QFile>
+#include <deque>
+#include "store/ParameterFile.h"
+#include "store/StoreForm.h"
 
 namespace {
 
-// The monitoring window on `page`, filled the way replies fill it; nothing is sent.
-QWidget* MonitoringPicture(TMainForm& main, int page) {
-    auto* window = new TFrm_Monitoring(main.Engine(), &main);
-    window->setWindowFlag(Qt::Window);
-    window->ShowMotorName("NQV 50W");
-    window->ShowVersion("V1.20");
-    window->ShowDriveStatus(ParseStatusReply("CS11RUN"));
-    window->findChild<QComboBox*>("Combo5")->setCurrentIndex(1);
-    window->findChild<QComboBox*>("Combo6")->setCurrentIndex(4);
-    window->findChild<QComboBox*>("Combo7")->setCurrentIndex(5);
-    main.Engine().ReadData.Data = "-1500&32.5&123456&05A5";
-    window->ShowMonitorValues();
-    auto* pages = window->findChild<QTabWidget*>("PageControl_Monitor");
-    const QSignalBlocker quiet(pages);
-    pages->setCurrentIndex(page);
-    if (page == 1) window->findChild<QWidget*>("Panel_Graph")->show();
-    return window;
-}
+QWidget* DownloadPicture(TMainForm& main, bool toTheEnd);
 
 // The graph page streaming speed feedback and torque command at 5 ms: the
 // points a stream plots, and the figures under the graph.
@@ -107,11 +106,68 @@ QWidget* PlotScopePicture() {
     return plot;
 }
 
+// The monitoring window on `page`, filled the way replies fill it; nothing is sent.
+QWidget* MonitoringPicture(TMainForm& main, int page) {
+    auto* window = new TFrm_Monitoring(main.Engine(), &main);
+    window->setWindowFlag(Qt::Window);
+    window->ShowMotorName("NQV 50W");
+    window->ShowVersion("V1.20");
+    window->ShowDriveStatus(ParseStatusReply("CS11RUN"));
+    window->findChild<QComboBox*>("Combo5")->setCurrentIndex(1);
+    window->findChild<QComboBox*>("Combo6")->setCurrentIndex(4);
+    window->findChild<QComboBox*>("Combo7")->setCurrentIndex(5);
+    main.Engine().ReadData.Data = "-1500&32.5&123456&05A5";
+    window->ShowMonitorValues();
+    auto* pages = window->findChild<QTabWidget*>("PageControl_Monitor");
+    const QSignalBlocker quiet(pages);
+    pages->setCurrentIndex(page);
+    if (page == 1) window->findChild<QWidget*>("Panel_Graph")->show();
+    return window;
+}
+
 // One picture: the file name and how to make the window.
 struct Picture {
     const char* name;
     std::function<QWidget*(TMainForm&)> create;
 };
+
+// The trigger window part-way through a capture of a jog start, on an engine of
+// its own whose drive answers are fed in here: 0 blocks read is the wait for
+// the trigger, 10 of 10 the finished capture.
+QWidget* TriggerWindowAt(TMainForm& main, int blocksRead) {
+    struct QuietPort : ILinkPort {
+        bool Connected() const override { return true; }
+        void PortWrite(const std::string&) override {}
+    };
+    static QuietPort port;
+    static TComm engine(port, main);
+    engine.AbortExchange();  // the picture before may have left a capture running
+    auto* window = new TFrmTrigger(engine);
+    window->findChild<QSpinBox*>("SpinEdit_TriggerDivision")->setValue(5);
+    window->findChild<QSpinBox*>("SpinEdit_TriggerOfData")->setValue(10);
+    window->findChild<QSpinBox*>("SpinEdit_TriggerPoint")->setValue(3);
+    window->findChild<QSpinBox*>("SpinEdit_TriggeredValue")->setValue(20);
+    auto* timers = window->findChild<TiThreadTimers*>("ThreadTimers_Trigger");
+    window->Btn_StartTriggerClick();
+    timers->Fire(1);
+    engine.HandleChunk(std::string(1, Frame::ACK));
+    timers->Fire(1);
+    engine.HandleChunk(Frame::BuildReply('R', "BSY"));
+    if (blocksRead == 0) return window;
+    engine.HandleChunk(Frame::BuildReply('R', "TOK"));
+    for (int block = 0; block < blocksRead; ++block) {
+        std::string samples = "MOT";
+        for (int i = block * 10; i < block * 10 + 10; ++i) {
+            const double t = (i - 17) * 0.001;  // the jog starts 3 ms before the trigger
+            const double command = t >= 0 ? 80 : 0;
+            const double feedback = t >= 0 ? 80 * (1 - std::exp(-t / 0.015)) : 0;
+            samples += (samples.size() > 3 ? "&" : "") + std::to_string(std::lround(feedback)) +
+                       "&" + std::to_string(std::lround(command));
+        }
+        engine.HandleChunk(Frame::BuildReply('R', samples));
+    }
+    return window;
+}
 
 // Windows no menu command opens by itself; the task windows come from
 // RegisterTaskWindows. A dialog of a task window is one more line here.
@@ -158,15 +214,21 @@ const Picture kPictures[] = {
          static TEditHandOver handOver{"20045", 512, 0};
          return new TForm_ParaSelect(handOver, &main);
      }},
+    {"TFrmTrigger_Waiting", [](TMainForm& main) { return TriggerWindowAt(main, 0); }},
+    {"TFrmTrigger_Reading", [](TMainForm& main) { return TriggerWindowAt(main, 4); }},
+    {"TFrmTrigger_Finished", [](TMainForm& main) { return TriggerWindowAt(main, 10); }},
+    {"Plot_Scope", [](TMainForm&) { return PlotScopePicture(); }},
+#ifdef Q_OS_UNIX
+    {"TForm_ErrorDisplay_Loaded", [](TMainForm&) { return AlarmHistoryPicture(); }},
+#endif
+    // The download window during a download and after it; before is TForm_PgmDown.
+    {"TForm_PgmDown_Loading", [](TMainForm& main) { return DownloadPicture(main, false); }},
+    {"TForm_PgmDown_Complete", [](TMainForm& main) { return DownloadPicture(main, true); }},
     // The monitoring window's pages as they look with a drive answering.
     {"TFrm_Monitoring_Normal", [](TMainForm& main) { return MonitoringPicture(main, 0); }},
     {"TFrm_Monitoring_Graph", [](TMainForm& main) { return MonitoringPicture(main, 1); }},
     {"TFrm_Monitoring_GraphStream", [](TMainForm& main) { return MonitoringStreamPicture(main); }},
     {"TFrm_Monitoring_Tuning", [](TMainForm& main) { return MonitoringPicture(main, 2); }},
-    {"Plot_Scope", [](TMainForm&) { return PlotScopePicture(); }},
-#ifdef Q_OS_UNIX
-    {"TForm_ErrorDisplay_Loaded", [](TMainForm&) { return AlarmHistoryPicture(); }},
-#endif
 };
 
 // Shows a window offscreen, saves what it looks like and destroys it.
@@ -209,6 +271,50 @@ void GoOnline(TMainForm& main) {
 #endif
 }
 
+// A program download to a pty whose far end takes everything: stopped at 40 %
+// (the download goes on while the picture is taken) or run to its end.
+QWidget* DownloadPicture(TMainForm& main, bool toTheEnd) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("program.hex");
+    if (QFile file(path); file.open(QIODevice::WriteOnly)) {
+        for (int i = 0; i < 2000; ++i)
+            file.write(":10010000214601360121470136007EFE09D2190140\r\n");
+        file.write(":00000001FF\r\n");
+    }
+    auto* window = qobject_cast<TForm_PgmDown*>(main.CreateChildWindow(ChildWindow::ProgramDown));
+    window->OpenDownloadFile(path);
+#ifdef Q_OS_UNIX
+    static RawPty line;
+    if (main.ComPort->Connected()) main.ST_LEDClick();
+    try {
+        line = OpenRawPty();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "window-pictures: no pseudo-terminal: %s\n", error.what());
+        return window;
+    }
+    PortSettings settings = main.ComPort->Settings();
+    settings.Port = QString::fromStdString(line.slavePath);
+    main.ComPort->SetSettings(settings);
+    main.ST_LEDClick();
+    auto* drain = new QSocketNotifier(line.master.Get(), QSocketNotifier::Read, window);
+    QObject::connect(drain, &QSocketNotifier::activated, [fd = line.master.Get()] {
+        char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+    });
+    {
+        MessageCapture yes(QMessageBox::Yes);
+        window->Btn_DownModeClick();
+    }
+    window->Btn_StartClick();
+    const auto* bar = window->findChild<LedBar*>("iLedBar1");
+    QDeadlineTimer deadline(60000);
+    while (window->Downloading() && (toTheEnd || bar->Value() < 40.0) && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+#endif
+    return window;
+}
+
 bool TakeMainWindow(Camera& camera, TMainForm& main) {
     auto* plain = new TMainForm(TMainForm::Options{false});
     RegisterTaskWindows(*plain);
@@ -233,6 +339,50 @@ bool TakeMainWindow(Camera& camera, TMainForm& main) {
 }
 
 }  // namespace
+
+#ifdef Q_OS_UNIX
+// The stand-in drive in process: replies wait until Pump() hands them to the engine.
+class InProcessDrive : public ILinkPort {
+  public:
+    bool Connected() const override { return true; }
+    void PortWrite(const std::string& bytes) override {
+        for (std::string& chunk : sim_.Feed(bytes)) pending_.push_back(std::move(chunk));
+    }
+    void Pump(TComm& comm) {
+        while (!pending_.empty()) {
+            comm.HandleChunk(pending_.front());
+            pending_.pop_front();
+        }
+    }
+
+  private:
+    DriveSim sim_;
+    std::deque<std::string> pending_;
+};
+
+// The store window after a real read of the stand-in drive, and with a file loaded.
+bool TakeStoreWindows(Camera& camera, TMainForm& main, const QString& files) {
+    InProcessDrive drive;
+    TComm comm(drive, main);
+    auto services = [&drive, &comm](QString directory) {
+        return StoreServices{[&drive, &comm] { drive.Pump(comm); }, {}, directory, std::make_shared<int>(0), {}};
+    };
+    auto* read = new TFormStore(comm, services(files));
+    read->Btn_ReadStoreClick();
+    bool ok = camera.Take(read, "TFormStore_Read");
+
+    StoreSet set;
+    for (int n = 0; n < StoreSet::kValues; ++n) set.SetInFileOrder(n, std::to_string(100 + n * 7));
+    set.Set(2, 3, "  -5000");
+    QFile file(QDir(files).filePath("line3.pf"));
+    if (file.open(QIODevice::WriteOnly)) file.write(ParameterFile::Content(set));
+    file.close();
+    auto* loaded = new TFormStore(comm, services(files));
+    loaded->FileListBox1Click("line3.pf");
+    loaded->FileListBox1DblClick("line3.pf");
+    return camera.Take(loaded, "TFormStore_Loaded") && ok;
+}
+#endif
 
 int main(int argc, char** argv) {
     // Pictures must neither read nor change the user's stored settings and placements.
@@ -264,5 +414,9 @@ int main(int argc, char** argv) {
         if (QWidget* window = main.CreateChildWindow(kind))
             ok = camera.Take(window, window->metaObject()->className()) && ok;
     }
+#ifdef Q_OS_UNIX
+    QTemporaryDir files;
+    ok = TakeStoreWindows(camera, main, files.path()) && ok;
+#endif
     return ok ? 0 : 1;
 }
