@@ -57,6 +57,9 @@ class DriveSim {
         // Addresses whose stores (STR, CHP) are refused with NAK, so a client's
         // failed write can be seen.
         std::set<std::string> refusedStores = {};
+        // Addresses whose writes are acknowledged while the slot takes another
+        // value (a drive that rounds or clamps), so a read-back can be seen failing.
+        std::map<std::string, std::string> keptValues = {};
     };
 
     // What the drive writes for one request: the chunks in order, each one

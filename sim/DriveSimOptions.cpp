@@ -21,6 +21,24 @@ int NonNegative(std::string_view option, std::string_view text) {
 bool ApplyMonitoringOption(DriveSimOptions& options, std::string_view option,
                            std::string_view value);
 
+bool IsAddress(std::string_view text) {
+    return text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// --keep 004=120,017=5: the slot keeps VALUE whatever is written to it.
+void ApplyKeptValues(DriveSimOptions& options, std::string_view value) {
+    for (std::string_view rest = value; !rest.empty();) {
+        const std::string_view entry = rest.substr(0, rest.find(','));
+        const std::size_t equals = entry.find('=');
+        const std::string_view address = entry.substr(0, equals);
+        if (equals == std::string_view::npos || !IsAddress(address) || equals + 1 == entry.size())
+            throw std::invalid_argument("--keep needs ADDRESS=VALUE pairs, not '" +
+                                        std::string(entry) + "'");
+        options.drive.keptValues[std::string(address)] = std::string(entry.substr(equals + 1));
+        rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+    }
+}
+
 void Apply(DriveSimOptions& options, std::string_view option, std::string_view value) {
     if (option == "--baud") {
         options.pty.baud = NonNegative(option, value);
@@ -53,14 +71,15 @@ void Apply(DriveSimOptions& options, std::string_view option, std::string_view v
     } else if (option == "--refuse") {
         for (std::string_view rest = value; !rest.empty();) {
             const std::string_view address = rest.substr(0, rest.find(','));
-            if (address.size() != 3 ||
-                address.find_first_not_of("0123456789") != std::string_view::npos) {
+            if (!IsAddress(address)) {
                 throw std::invalid_argument("--refuse needs three-digit addresses, not '" +
                                             std::string(address) + "'");
             }
             options.drive.refusedStores.insert(std::string(address));
             rest.remove_prefix(std::min(rest.size(), address.size() + 1));
         }
+    } else if (option == "--keep") {
+        ApplyKeptValues(options, value);
     } else if (option == "--motor") {
         options.drive.motorCode = value;
     } else if (option == "--firmware") {
@@ -181,6 +200,8 @@ std::string DriveSimUsage() {
            "                      (ETC 14, then Intel HEX lines) to PATH; the records are\n"
            "                      reported on standard error\n"
            "  --refuse A[,A...]   answer NAK to STR and CHP for these addresses (e.g. 004,512)\n"
+           "  --keep A=V[,A=V...] acknowledge writes to these addresses but keep V (a drive\n"
+           "                      that rounds or clamps; e.g. 004=120)\n"
            "  --motor CODE        TYP value (default -_A5)\n"
            "  --firmware TEXT     the firmware version VER answers (default V1.20)\n"
            "  --version           print the program's version and end\n"

@@ -49,6 +49,9 @@ std::string DriveSim::WriteSlot(std::string_view data, bool isStore) {
     if (isStore && servoOn_) return Control(Frame::GS);
     auto slot = slots_.find(std::string(address));
     if (slot == slots_.end()) return Control(Frame::NAK);
-    if (!commitOnly) slot->second = value;
+    if (!commitOnly) {
+        auto kept = config_.keptValues.find(slot->first);
+        slot->second = kept == config_.keptValues.end() ? std::string(value) : kept->second;
+    }
     return Control(Frame::ACK);
 }

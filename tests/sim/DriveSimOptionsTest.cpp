@@ -34,7 +34,7 @@ TEST(DriveSimOptionsTest, ReadsEveryOptionInBothForms) {
     DriveSimOptions options =
         Parse({"--baud", "9600", "--turnaround=15", "--chunk-gap", "3", "--link", "/tmp/drive",
                "--failure=split:4", "--motor", "RS10", "--firmware", "V2.00", "--download-image",
-               "/tmp/image.bin", "--refuse", "004,619"});
+               "/tmp/image.bin", "--refuse", "004,619", "--keep", "004=120,017=-5.5"});
     EXPECT_EQ(options.pty.baud, 9600);
     EXPECT_EQ(options.pty.turnaroundMs, 15);
     EXPECT_EQ(options.pty.chunkGapMs, 3);
@@ -44,6 +44,8 @@ TEST(DriveSimOptionsTest, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.drive.version, "V2.00");
     EXPECT_EQ(options.downloadImage, "/tmp/image.bin");
     EXPECT_EQ(options.drive.refusedStores, (std::set<std::string>{"004", "619"}));
+    EXPECT_EQ(options.drive.keptValues,
+              (std::map<std::string, std::string>{{"004", "120"}, {"017", "-5.5"}}));
     EXPECT_FALSE(options.help);
     EXPECT_FALSE(options.version);
     EXPECT_EQ(Parse({"--failure", "stall:40:350"}).failure, (Failure{FailureMode::Stall, 40, 350}));
@@ -75,6 +77,9 @@ TEST(DriveSimOptionsTest, RefusesBadOptionsWithTheirName) {
         {"--download-image="},
         {"--refuse", "4,005"},
         {"--refuse=00x"},
+        {"--keep", "004"},
+        {"--keep", "04=1"},
+        {"--keep=004="},
         {"--colour", "red"},
         {"extra"},
     };

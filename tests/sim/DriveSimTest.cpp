@@ -139,6 +139,16 @@ TEST(DriveSimTest, RefusesStoresToChosenAddressesWithNak) {
     EXPECT_EQ(Ask(sim, Cmd::SET, "004"), Data("SET100"));  // reads still work
 }
 
+TEST(DriveSimTest, AcknowledgesWritesToKeptAddressesButKeepsItsOwnValue) {
+    DriveSim sim({.keptValues = {{"004", "120"}}});
+    EXPECT_EQ(Ask(sim, Cmd::CHP, "004250"), kAck);
+    EXPECT_EQ(Ask(sim, Cmd::SET, "004"), Data("SET120"));
+    EXPECT_EQ(Ask(sim, Cmd::STR, "004300"), kAck);
+    EXPECT_EQ(Ask(sim, Cmd::SET, "004"), Data("SET120"));
+    EXPECT_EQ(Ask(sim, Cmd::CHP, "005250"), kAck);
+    EXPECT_EQ(Ask(sim, Cmd::SET, "005"), Data("SET250"));
+}
+
 TEST(DriveSimTest, RefusesStoreWithGsWhileServoRunsButTakesBlockDownload) {
     DriveSim sim;
     ASSERT_EQ(Ask(sim, Cmd::SVRON), kAck);
