@@ -1,0 +1,72 @@
+#pragma once
+// Every text the comparison shows, in one place: verdicts, the words of a
+// changed choice, sources, the write-back's confirmation and results, the
+// report's headings. The choices' own names come from the dialogs' tables.
+
+namespace CompareText {
+
+// Verdicts.
+inline constexpr const char* Equal = "equal";
+inline constexpr const char* Different = "different";
+inline constexpr const char* OnlyLeft = "only on the left";
+inline constexpr const char* OnlyRight = "only on the right";
+inline constexpr const char* OutOfRange = "outside the range";
+
+// A change in words: "label: old → new".
+inline constexpr const char* Arrow = " → ";
+inline constexpr const char* LabelSeparator = ": ";
+inline constexpr const char* MotorType = "Motor type";
+inline constexpr const char* RatedPower = "Rated power";
+inline constexpr const char* Encoder = "Encoder";
+inline constexpr const char* MonitorItem = "Monitor item";
+inline constexpr const char* Scale = "Scale";
+inline constexpr const char* Digit = "digit ";
+inline constexpr const char* NoValue = "(none)";
+
+// "7 of 84 differ".
+inline constexpr const char* CountOf = " of ";
+inline constexpr const char* CountDiffer = " differ";
+
+// Sources.
+inline constexpr const char* Drive = "Drive";
+inline constexpr const char* File = "File";
+inline constexpr const char* Defaults = "Defaults";
+inline constexpr const char* Store = "Store window";
+
+// Write back.
+inline constexpr const char* ConfirmHead = "Write these values to the drive?";
+inline constexpr const char* ServoMustBeOff = "The servo must be off.";
+inline constexpr const char* AllVerified = " values written and read back equal";
+inline constexpr const char* NothingToWrite = "Nothing differs: there is nothing to write.";
+inline constexpr const char* NotVerifiedHead = "The write did not fully arrive:";
+inline constexpr const char* Arrived = "read back equal";
+inline constexpr const char* ReadBackDiffers = "written, the drive holds ";
+inline constexpr const char* ReadBackFailed = "written, not read back";
+inline constexpr const char* WrittenNotChecked = "written, not read back (stopped)";
+inline constexpr const char* Refused = "refused by the drive";
+inline constexpr const char* RefusedServoOn = "refused: the servo is on";
+inline constexpr const char* RefusedAlarm = "refused: the drive is in alarm";
+inline constexpr const char* NoAnswer = "no answer from the drive";
+inline constexpr const char* Unknown = "sent, no answer before cancel";
+inline constexpr const char* NotSent = "not sent";
+inline constexpr const char* StoreRefusedServoOn =
+    "STR refused: the servo must be off; the values were not stored.";
+inline constexpr const char* StoreFailed = "STR failed: the values were not stored.";
+inline constexpr const char* StoreNotSent = "STR not sent: the values were not stored.";
+inline constexpr const char* Cancelled = "Cancelled.";
+inline constexpr const char* PortClosed = "The port closed during the write.";
+
+// The commissioning report.
+inline constexpr const char* ReportTitle = "Commissioning report";
+inline constexpr const char* ReportMotor = "Motor type (TYP)";
+inline constexpr const char* ReportVersion = "Firmware (VER)";
+inline constexpr const char* ReportAxis = "Axis";
+inline constexpr const char* ReportDate = "Date";
+inline constexpr const char* ReportLeft = "Left";
+inline constexpr const char* ReportRight = "Right";
+inline constexpr const char* ReportFromDefaults = "Parameters that differ from the defaults";
+inline constexpr const char* ReportBetweenSides = "Differences between the two sides";
+inline constexpr const char* ReportNone = "none";
+inline constexpr const char* ReportUnknown = "not read";
+
+}  // namespace CompareText
