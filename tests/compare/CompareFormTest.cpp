@@ -4,6 +4,7 @@
 // the drive keeps, refuses, falls silent or the user cancels.
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -133,6 +134,35 @@ class CompareFormTest : public QObject {
             QCOMPARE(held.value_or(""), value);
         }
         QCOMPARE(CountDiffering(rig.window->Rows()), 0);
+    }
+
+    // No drive needed: the defaults against a file, then the store window's set
+    // (none open yet: the window says so), and the table as CSV.
+    void filesCompareOffLineAndExportAsCsv() {
+        QTemporaryDir files;
+        PtyDrive drive;
+        AppSession s(drive);
+        auto* window = s.Open<TFormCompare>("Parameter Compare");
+        QVERIFY(window);
+        window->ChooseSource(Side::Left, SourceKind::Defaults);
+        window->ChooseSource(Side::Right, SourceKind::File, WriteChangedFile(drive, files));
+        window->Btn_CompareClick();
+        QCOMPARE(CountDiffering(window->Rows()), 3);
+        QVERIFY(!window->findChild<QPushButton*>("Btn_WriteToDrive")->isEnabled());
+        const QString csv = files.filePath("rows.csv");
+        QCOMPARE(window->SaveCsv(csv), QString());
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(content.startsWith("\xEF\xBB\xBFParameter,Name,Unit,Defaults,File: changed.pf,"));
+        QCOMPARE(content.count("\r\n"), 4);  // the header and the three rows under the filter
+
+        window->ChooseSource(Side::Right, SourceKind::StoreWindow);
+        QVERIFY(window->Rows().empty());  // a new source: the old rows are gone
+        window->Btn_CompareClick();
+        QCOMPARE(s.Boxes().Texts(), QStringList{CompareText::NoStoreSet});
+        QVERIFY(window->Rows().empty());
+        QCOMPARE(s.Drive().RequestLog().size(), 0u);
     }
 
     // What the drive did with the write, and what the window must say of it.
