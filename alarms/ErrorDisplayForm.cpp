@@ -50,6 +50,7 @@ void TForm_ErrorDisplay::FormCreate() {
         combo->setCurrentIndex(0);
     }
     Plot_Error->SetTitleVisible(false);
+    Plot_Error->SetSamplePeriod(AlarmData::kSamplePeriod);
     Plot_Error->SetLegendVisible(false);  // until a quantity is chosen
     Plot_Error->RemoveAllChannels();
     Plot_Error->SetXRange(0, kInitialXSpan);

@@ -36,6 +36,7 @@ void TFrm_Monitoring::SetUpGraph() {
 // One channel per selected item of slots 5..8 in slot order; the second on Y-Axis 2.
 void TFrm_Monitoring::RebuildGraphChannels() {
     Plot_Graph->RemoveAllChannels();
+    Plot_Graph->SetSamplePeriod(0.0);  // polled values come when the link allows
     for (int n = 5; n <= kSlotCount; ++n) {
         if (Combo[n]->currentIndex() <= 0) continue;
         const PlotAxis axis = Plot_Graph->ChannelCount() == 1 ? PlotAxis::Y2 : PlotAxis::Y1;
@@ -71,6 +72,7 @@ void TFrm_Monitoring::StartStream() {
     rate_.Reset();
     streamClock_.start();
     StreamStep = comm_.GraphTimeSelect / 1000.0;
+    Plot_Graph->SetSamplePeriod(StreamStep);
     ThreadTimers1->SetEnabled(kPlotChannel, true);
     ShowStreamStatus();
     Label_StreamStatus->show();

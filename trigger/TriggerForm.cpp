@@ -149,6 +149,7 @@ void TFrmTrigger::Btn_StartTriggerClick() {
     }
     const TriggerSettings s = Settings();
     capture_.SetNomal(ToggleSw_SingleNomal->isChecked());
+    Plot_Trigger->SetSamplePeriod(s.SampleSeconds());
     capture_.Start(TriggerSetupString(s), s.number, s.SampleSeconds());
 }
 

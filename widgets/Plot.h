@@ -31,6 +31,7 @@ class QMouseEvent;
 class QToolBar;
 class QWheelEvent;
 class PlotHistory;
+class SpectrumView;
 struct PlotSeries;
 
 class Plot : public QWidget {
@@ -95,6 +96,16 @@ class Plot : public QWidget {
     double CursorB() const { return cursorX_[1]; }
     QString CursorReadoutText() const;  // x at A and B, each channel's y there, the differences
     void SetToolStripVisible(bool visible);
+    void SetXLabel(const QString& label);
+
+    // The period the source samples at, in seconds of x (0: not known; the
+    // spectrum then takes the spacing the samples have, and checks it).
+    void SetSamplePeriod(double seconds) { samplePeriod_ = seconds; }
+    double SamplePeriod() const { return samplePeriod_; }
+    // The spectrum of a channel over the cursors' range, or what is visible
+    // when they are off, in a window of its own; null (and a message) when
+    // the samples there do not allow one.
+    SpectrumView* ShowSpectrum(int channel = 0);
 
     // Files: each reports its own errors to the user and returns false then.
     bool ExportCsv(const QString& path);           // what the plot holds, one column a channel
@@ -150,6 +161,7 @@ class Plot : public QWidget {
 
     QVector<PlotSeries> ShownSeries() const;  // the data the graphs draw now
     QVector<PlotSeries> HeldSeries() const;   // the histories
+    std::pair<double, double> SpectrumRange() const;
 
     QCustomPlot* canvas_ = nullptr;
     QToolBar* tools_ = nullptr;
@@ -162,6 +174,7 @@ class Plot : public QWidget {
     int draggedCursor_ = -1;
     bool gestureX_ = true, gestureY1_ = false, gestureY2_ = false;
     bool paused_ = false;
+    double samplePeriod_ = 0.0;
     std::vector<QCPGraph*> overlays_;
     QCPTextElement* titleElement_ = nullptr;
     QString title_;

@@ -88,9 +88,13 @@ void Plot::BuildTools() {
     unload->setEnabled(false);
     connect(unload, &QAction::triggered, this, &Plot::RemoveOverlays);
 
+    QAction* spectrum = AddAction("Action_Spectrum", "Spectrum...",
+                                  "Amplitude spectrum between the cursors, or of what is visible");
+    connect(spectrum, &QAction::triggered, this, [this] { ShowSpectrum(0); });
+
     tools_->addActions({pause, fit, track});
     tools_->addSeparator();
-    tools_->addAction(cursors);
+    tools_->addActions({cursors, spectrum});
     tools_->addSeparator();
     tools_->addWidget(new QLabel(" Zoom ", tools_));
     tools_->addActions({zoom[0], zoom[1], zoom[2]});
@@ -136,11 +140,15 @@ void Plot::SetToolStripVisible(bool visible) {
     tools_->setVisible(visible);
 }
 
+void Plot::SetXLabel(const QString& label) {
+    canvas_->xAxis->setLabel(label);
+}
+
 void Plot::ShowContextMenu(const QPoint& pos) {
     QMenu menu(this);
     for (const char* name : {"Action_Pause", "Action_FitAll", "Action_Track", "", "Action_Cursors",
-                             "", "Action_ExportCsv", "Action_ExportImage", "", "Action_SaveCapture",
-                             "Action_LoadCapture", "Action_RemoveOverlays"}) {
+                             "Action_Spectrum", "", "Action_ExportCsv", "Action_ExportImage", "",
+                             "Action_SaveCapture", "Action_LoadCapture", "Action_RemoveOverlays"}) {
         if (!*name)
             menu.addSeparator();
         else

@@ -1,0 +1,42 @@
+// The plot's spectrum tool: the samples of every channel over the cursors'
+// range (or the visible one), handed to a spectrum window.
+
+#include <QCursor>
+#include <cmath>
+
+#include "qcustomplot.h"
+#include "widgets/MessageService.h"
+#include "widgets/Plot.h"
+#include "widgets/PlotHistory.h"
+#include "widgets/SpectrumView.h"
+
+std::pair<double, double> Plot::SpectrumRange() const {
+    if (cursorsVisible_) return std::minmax(cursorX_[0], cursorX_[1]);
+    return XRange();
+}
+
+SpectrumView* Plot::ShowSpectrum(int channel) {
+    if (!ValidChannel(channel)) return nullptr;
+    const auto [from, to] = SpectrumRange();
+    std::vector<SpectrumView::Source> sources;
+    for (const Channel& held : channels_) {
+        SpectrumView::Source source{held.title, {}, {}};
+        const auto data = held.history->Data();
+        for (auto it = data->findBegin(from, false); it != data->constEnd() && it->key <= to;
+             ++it) {
+            source.x.push_back(it->key);
+            source.y.push_back(it->value);
+        }
+        sources.push_back(std::move(source));
+    }
+    const SpectrumView::Source& chosen = sources[static_cast<std::size_t>(channel)];
+    const SpectrumResult first =
+        ComputeSpectrum(chosen.x, chosen.y, SpectrumWindow::Hann, samplePeriod_);
+    if (!first.Ok()) {
+        MessageService::Warning(this, QString::fromStdString(first.refusal));
+        return nullptr;
+    }
+    auto* view = new SpectrumView(std::move(sources), samplePeriod_, channel, this);
+    view->show();
+    return view;
+}

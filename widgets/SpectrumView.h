@@ -1,0 +1,54 @@
+#pragma once
+// A channel's amplitude spectrum beside the plot it came from: the samples
+// taken when it opened (a snapshot: the live plot keeps running), a choice of
+// channel, window and scale, the spectrum in a plot of its own with the same
+// scope tools, the period it used, and the five largest peaks.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "widgets/SpectrumMath.h"
+
+class Plot;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+class SpectrumView : public QWidget {
+    Q_OBJECT
+  public:
+    // One channel's samples in the range the spectrum is taken over.
+    struct Source {
+        QString title;
+        std::vector<double> x, y;
+    };
+
+    SpectrumView(std::vector<Source> sources, double period, int channel, QWidget* parent);
+
+    void SetChannel(int channel);
+    void SetWindow(SpectrumWindow window);
+    void SetDecibels(bool decibels);
+    const SpectrumResult& Result() const { return result_; }
+    Plot* SpectrumPlot() const { return plot_; }
+
+  private:
+    void BuildUi();
+    void Recompute();
+    void ShowSpectrum();
+    void ShowPeaks();
+
+    std::vector<Source> sources_;
+    double period_;
+    int channel_;
+    SpectrumWindow window_ = SpectrumWindow::Hann;
+    bool decibels_ = false;
+    SpectrumResult result_;
+
+    QComboBox* channels_ = nullptr;
+    QComboBox* windows_ = nullptr;
+    QComboBox* scales_ = nullptr;
+    QLabel* summary_ = nullptr;
+    Plot* plot_ = nullptr;
+    QTableWidget* peaks_ = nullptr;
+};
