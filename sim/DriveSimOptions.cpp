@@ -96,6 +96,22 @@ void Apply(DriveSimOptions& options, std::string_view option, std::string_view v
     }
 }
 
+// "HZ:PERCENT": a torque ripple of PERCENT at HZ.
+void Resonance(DriveSimOptions& options, std::string_view text) {
+    const auto number = [text](std::string_view part) {
+        double value = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0)
+            throw std::invalid_argument("--resonance needs HZ:PERCENT of 0 or more, not '" +
+                                        std::string(text) + "'");
+        return value;
+    };
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) number({});
+    options.drive.motor.resonanceHz = number(text.substr(0, colon));
+    options.drive.motor.resonancePercent = number(text.substr(colon + 1));
+}
+
 double Seconds(std::string_view option, std::string_view text) {
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -145,6 +161,8 @@ bool ApplyMonitoringOption(DriveSimOptions& options, std::string_view option,
         options.drive.warningAfter = CodeAt(option, value);
     } else if (option == "--load") {
         options.drive.motor.loadPercent = Seconds(option, value);
+    } else if (option == "--resonance") {
+        Resonance(options, value);
     } else {
         return false;
     }
@@ -214,5 +232,6 @@ std::string DriveSimUsage() {
            "  --alarm-after CODE@S    raise alarm CODE S seconds after start (RST clears it)\n"
            "  --warning-after CODE@S  raise warning CODE S seconds after start\n"
            "  --load PERCENT      constant load torque on the motor (default 0)\n"
+           "  --resonance HZ:PERCENT  a torque ripple at HZ of PERCENT (a mechanical resonance)\n"
            "  --help              this text\n";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace {
 
@@ -123,7 +124,9 @@ MotorState Motor::State() const {
     state.speedError = state.speedCommand - state.speedFeedback;
     double acceleration = (command_ - speed_) / settings_.timeConstant;  // rpm/s
     double friction = std::abs(speed_) > 0.5 ? std::copysign(settings_.frictionPercent, speed_) : 0;
-    double torque = settings_.inertiaPercent * acceleration + friction + settings_.loadPercent;
+    double torque = settings_.inertiaPercent * acceleration + friction + settings_.loadPercent +
+                    settings_.resonancePercent *
+                        std::sin(2.0 * std::numbers::pi * settings_.resonanceHz * time_);
     state.torqueCommand = std::clamp(torque + torqueOffset_, -300.0, 300.0);
     state.positionCommand = positionCommand_;
     state.positionFeedback = positionFeedback_;

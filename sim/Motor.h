@@ -34,6 +34,10 @@ class Motor {
         double frictionPercent = 2.0;  // torque % against the direction of turning
         double loadPercent = 0.0;      // constant load torque %
         double overspeedRpm = 6000;    // above this the motor is overspeeding
+        // A mechanical resonance: a torque ripple of this amplitude and frequency
+        // (0: none), so a recording shows a peak where a spectrum must find it.
+        double resonanceHz = 0.0;
+        double resonancePercent = 0.0;
     };
 
     Motor();

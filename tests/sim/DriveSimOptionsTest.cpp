@@ -11,9 +11,10 @@ DriveSimOptions Parse(std::vector<std::string_view> args) {
 }
 
 TEST(DriveSimOptionsTest, ReadsTheMonitoringOptions) {
-    DriveSimOptions options = Parse({"--inputs", "25", "--estop=1", "--procedure-time", "ETC10=6",
-                                     "--procedure-time=TAT01=2.5", "--alarm-after", "12@10",
-                                     "--warning-after=5@1.5", "--load", "20"});
+    DriveSimOptions options =
+        Parse({"--inputs", "25", "--estop=1", "--procedure-time", "ETC10=6",
+               "--procedure-time=TAT01=2.5", "--alarm-after", "12@10", "--warning-after=5@1.5",
+               "--load", "20", "--resonance", "120:4.5"});
     EXPECT_EQ(options.drive.inputs, 0x25u);
     EXPECT_TRUE(options.drive.emergencyStop);
     EXPECT_EQ(options.drive.procedureSeconds.at("ETC10"), 6.0);
@@ -21,6 +22,8 @@ TEST(DriveSimOptionsTest, ReadsTheMonitoringOptions) {
     EXPECT_EQ(options.drive.alarmAfter, (std::pair{12, 10.0}));
     EXPECT_EQ(options.drive.warningAfter, (std::pair{5, 1.5}));
     EXPECT_EQ(options.drive.motor.loadPercent, 20.0);
+    EXPECT_EQ(options.drive.motor.resonanceHz, 120.0);
+    EXPECT_EQ(options.drive.motor.resonancePercent, 4.5);
     for (std::vector<std::string_view> bad : {std::vector<std::string_view>{"--inputs", "80"},
                                               {"--procedure-time", "XYZ01=1"},
                                               {"--procedure-time", "TAT01"},
@@ -80,6 +83,9 @@ TEST(DriveSimOptionsTest, RefusesBadOptionsWithTheirName) {
         {"--keep", "004"},
         {"--keep", "04=1"},
         {"--keep=004="},
+        {"--resonance", "120"},
+        {"--resonance=120:-1"},
+        {"--resonance", "x:2"},
         {"--colour", "red"},
         {"extra"},
     };

@@ -44,6 +44,18 @@ TEST(Motor, TorqueFollowsAccelerationFrictionAndOffsets) {
     EXPECT_DOUBLE_EQ(motor.StateAt(2.001).torqueCommand, -300);
 }
 
+// Standing still, the torque is the ripple alone: its amplitude at a quarter
+// period, nothing at a half, the negative at three quarters.
+TEST(Motor, AResonanceRipplesTheTorque) {
+    Motor::Settings settings;
+    settings.resonanceHz = 100;
+    settings.resonancePercent = 4;
+    Motor motor(settings);
+    EXPECT_NEAR(motor.StateAt(0.0025).torqueCommand, 4.0, 1e-9);
+    EXPECT_NEAR(motor.StateAt(0.0050).torqueCommand, 0.0, 1e-9);
+    EXPECT_NEAR(motor.StateAt(0.0075).torqueCommand, -4.0, 1e-9);
+}
+
 TEST(Motor, JogStopsByItselfUnlessRenewed) {
     Motor motor;
     motor.Jog('+', 500, 0.0);

@@ -8,6 +8,7 @@
 #include "widgets/HangulFont.h"
 #include "widgets/MessageService.h"
 #include "widgets/Plot.h"
+#include "widgets/SpectrumView.h"
 
 namespace {
 
@@ -273,6 +274,37 @@ class PlotTest : public QObject {
         QVERIFY(boxes.Texts()[0].contains("PNG (.png) or PDF (.pdf)"));
         QCOMPARE(boxes.Boxes()[1].kind, MessageService::Kind::Error);
         QVERIFY(boxes.Texts()[1].contains("This file is not a plot capture."));
+    }
+
+    // The tool strip's spectrum: of the visible range, or between the cursors;
+    // samples the plot cannot vouch for are refused with a message, no window.
+    void spectrumTakesTheRangeShownAndRefusesWhatItCannotTrust() {
+        MessageCapture boxes;
+        Plot plot;
+        const int even = plot.AddChannel("even");
+        const int uneven = plot.AddChannel("uneven");
+        for (int i = 0; i < 1000; ++i) {
+            const double t = i * 0.001;
+            plot.AddPoint(even, t, std::sin(2 * M_PI * 50 * t));
+            plot.AddPoint(uneven, t + (i % 3) * 0.0002, 1.0);
+        }
+        plot.SetSamplePeriod(0.001);
+        plot.SetXRange(0.0, 0.4999);
+        plot.findChild<QAction*>("Action_Spectrum")->trigger();
+        auto* view = plot.findChild<SpectrumView*>();
+        QVERIFY(view);
+        QCOMPARE(view->Result().samples, 500);
+        QCOMPARE(view->Result().peaks.front().frequency, 50.0);
+        delete view;
+
+        QVERIFY(!plot.ShowSpectrum(uneven));
+        plot.SetCursorsVisible(true);
+        plot.SetCursorPositions(0.1, 0.11);  // 11 samples
+        QVERIFY(!plot.ShowSpectrum(even));
+        QCOMPARE(boxes.Boxes().size(), 2);
+        QVERIFY2(boxes.Texts()[0].contains("not evenly spaced"), qPrintable(boxes.Texts()[0]));
+        QVERIFY2(boxes.Texts()[1].contains("the range holds 11"), qPrintable(boxes.Texts()[1]));
+        QVERIFY(!plot.findChild<SpectrumView*>());
     }
 
     void titleAndLegendCanBeHidden() {

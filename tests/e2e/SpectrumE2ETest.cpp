@@ -1,0 +1,125 @@
+// Spectra of real recordings: the stand-in drive's motor carries a torque
+// ripple (a mechanical resonance); the trigger window records it at 200 us
+// and the monitoring graph streams it at 5 ms, and the spectrum of each finds
+// the peak where the ripple is. A spectrum is a snapshot: the live plot
+// keeps running beside it.
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+
+#include "monitoring/MonitoringFrm.h"
+#include "platform/ThreadTimers.h"
+#include "sim/PtyDrive.h"
+#include "tests/support/AppSession.h"
+#include "trigger/TriggerForm.h"
+#include "widgets/Plot.h"
+#include "widgets/SpectrumView.h"
+#include "widgets/ToggleSwitch.h"
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+DriveSim Resonating(double hz, double percent) {
+    DriveSim::Config config;
+    config.motor.resonanceHz = hz;
+    config.motor.resonancePercent = percent;
+    return DriveSim(config);
+}
+
+// The largest peak within one bin of `hz`.
+bool PeakNear(const SpectrumResult& r, double hz) {
+    const double bin = 1.0 / (r.samples * r.period);
+    return !r.peaks.empty() && std::abs(r.peaks.front().frequency - hz) <= bin;
+}
+
+QString Peaks(const SpectrumResult& r) {
+    QStringList peaks;
+    for (const SpectrumPeak& peak : r.peaks)
+        peaks << QString("%1 Hz: %2").arg(peak.frequency).arg(peak.amplitude);
+    return QString::fromStdString(r.refusal) + peaks.join(", ");
+}
+
+}  // namespace
+
+class SpectrumE2ETest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { REQUIRE_HANGUL_FONT(); }
+
+    // Torque on channel 2, triggered by the torque rising through 0 at division 1.
+    void triggerCaptureOfAResonanceAt120Hz() {
+        PtyDrive drive(Resonating(120.0, 20.0));
+        AppSession s(drive);
+        QVERIFY(s.GoOnLine());
+        auto* window = s.Open<TFrmTrigger>("Trigger Monitoring");
+        QVERIFY(window);
+        window->findChild<QComboBox*>("ComboBox2")->setCurrentIndex(3);  // Torque Command[%]
+        window->findChild<QComboBox*>("ComboBox3")->setCurrentIndex(3);  // Torque Command
+        window->findChild<QSpinBox*>("SpinEdit_TriggeredValue")->setValue(0);
+        window->findChild<QPushButton*>("Btn_StartTrigger")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Capture().RecordingsCompleted(), 1, kPatienceMs);
+        auto* plot = window->findChild<Plot*>("Plot_Trigger");
+        QCOMPARE(plot->PointCount(1), 300);
+        plot->FitAll();
+
+        SpectrumView* whole = plot->ShowSpectrum(1);
+        QVERIFY2(whole, qPrintable(s.Boxes().Texts().join(" | ")));
+        QCOMPARE(whole->Result().samples, 300);
+        QCOMPARE(whole->Result().period, 0.0002);
+        QVERIFY2(PeakNear(whole->Result(), 120.0), qPrintable(Peaks(whole->Result())));
+        QVERIFY2(std::abs(whole->Result().peaks.front().amplitude - 20.0) < 3.0,
+                 qPrintable(Peaks(whole->Result())));
+
+        // Between the cursors: 20 ms to 50 ms, 151 samples.
+        plot->SetCursorsVisible(true);
+        plot->SetCursorPositions(0.05, 0.02);
+        SpectrumView* part = plot->ShowSpectrum(1);
+        QVERIFY(part);
+        QCOMPARE(part->Result().samples, 151);
+        QVERIFY2(PeakNear(part->Result(), 120.0), qPrintable(Peaks(part->Result())));
+        QCOMPARE(s.Boxes().Texts(), QStringList{});
+    }
+
+    void monitoringGraphWhileItStreams() {
+        PtyDriveOptions line;
+        line.baud = 115200;
+        PtyDrive drive(Resonating(20.0, 30.0), line);
+        AppSession s(drive, {.baud = 115200});
+        QVERIFY(s.GoOnLine());
+        auto* window = s.Open<TFrm_Monitoring>("Monitoring");
+        QVERIFY(window);
+        auto* monitoring = window->findChild<ToggleSwitch*>("Sw_Monitoring");
+        QTRY_VERIFY_WITH_TIMEOUT(monitoring->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);  // start-up read
+        window->findChild<QTabWidget*>("PageControl_Monitor")
+            ->setCurrentIndex(TFrm_Monitoring::GraphPage);
+        window->findChild<QComboBox*>("Combo5")->setCurrentIndex(4);  // torque command
+        window->findChild<QSpinBox*>("SpinEdit_TimeSelect")->setValue(5);
+        monitoring->setChecked(true);
+        Plot* plot = window->GraphPlot();
+        QTRY_VERIFY_WITH_TIMEOUT(plot->PointCount(0) >= 300, kPatienceMs);
+        plot->SetCursorsVisible(true);
+        plot->SetCursorPositions(0.0, 1.495);  // 300 samples
+
+        SpectrumView* view = plot->ShowSpectrum(0);
+        QVERIFY2(view, qPrintable(s.Boxes().Texts().join(" | ")));
+        QCOMPARE(view->Result().samples, 300);
+        QCOMPARE(view->Result().period, 0.005);
+        QVERIFY2(PeakNear(view->Result(), 20.0), qPrintable(Peaks(view->Result())));
+        const int snapshot = view->Result().samples;
+        const int plotted = plot->PointCount(0);
+        QTRY_VERIFY_WITH_TIMEOUT(plot->PointCount(0) > plotted + 20, kPatienceMs);
+        view->SetWindow(SpectrumWindow::FlatTop);  // recomputed from the snapshot
+        QCOMPARE(view->Result().samples, snapshot);
+        QVERIFY(monitoring->isChecked());
+        monitoring->setChecked(false);
+    }
+};
+
+QTEST_MAIN(SpectrumE2ETest)
+#include "SpectrumE2ETest.moc"
