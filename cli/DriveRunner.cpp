@@ -88,7 +88,7 @@ std::string DriveRunner::ExchangeFailure() const {
     if (!status_.empty()) return status_;
     if (!warning_.empty()) return warning_;
     const std::int32_t error = comm_->CommError;
-    if (error > 1 && error < static_cast<std::int32_t>(AlarmNames.size()) && error != 2)
+    if (error > 2 && error < static_cast<std::int32_t>(AlarmNames.size()))
         return "E" + std::string(error < 10 ? "0" : "") + std::to_string(error) + " " +
                AlarmNames[static_cast<std::size_t>(error)];
     if (error != 0 || comm_->TransferOk == 0) return LinkText::PacketError;

@@ -24,10 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 // Polls go out this often; the link's own pace may make them slower.
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
-// The window's pause before asking the stream again, per millisecond of period.
-constexpr int kStreamPollDelayFactor = 10;
-// A stream reply shorter than this holds few samples: wait before the next.
-constexpr std::size_t kShortStreamReply = 25;
 
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
@@ -96,7 +92,7 @@ bool MonitorRun::Start() {
     const std::vector<std::string> codes = ItemCodes(items_);
     ring_.Reset(static_cast<int>(codes.size()));
     comm_.GraphTimeSelect = *periodMs_;
-    comm_.PollDelayMs = *periodMs_ * kStreamPollDelayFactor;
+    comm_.PollDelayMs = StreamPollDelayMs(*periodMs_);
     comm_.MonitorRef = this;
     comm_.AbandonExchange();
     comm_.ContinuationKind = 2;

@@ -259,7 +259,7 @@ class CliE2ETest : public QObject {
                        "토크명령", "--period", "10", "--csv", csv});
         QVERIFY(process.waitForStarted());
         // Several seconds of samples (100 a second) before the interrupt.
-        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(csv).count('\n') > 400, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(csv).count('\n') > 500, kPatienceMs);
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
