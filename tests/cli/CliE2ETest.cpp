@@ -2,6 +2,8 @@
 // the stand-in drive on a pseudo-terminal; exit status, output and what the
 // drive holds afterwards.
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <csignal>
 
 #include "platform/PortSettingsStore.h"
+#include "sim/Pty.h"
 #include "sim/PtyDrive.h"
 
 namespace {
@@ -317,6 +320,34 @@ class CliE2ETest : public QObject {
         QVERIFY(ReadAll(image) == ReadAll(binary));
         sim.terminate();
         sim.waitForFinished(5000);
+    }
+
+    // A terminal on stderr gets the bar; --quiet and a pipe get nothing.
+    void progressBarOnlyOnATerminal() {
+        PtyDrive drive;
+        for (const bool quiet : {false, true}) {
+            RawPty terminal = OpenRawPty();
+            QProcess process;
+            process.setProcessEnvironment(Headless(dir_.path()));
+            const int slave = terminal.slave.Get();
+            process.setChildProcessModifier([slave] { dup2(slave, STDERR_FILENO); });
+            QStringList args{"--port", QString::fromStdString(drive.SlavePath()), "read",
+                             Path("bar.pf")};
+            if (quiet) args << "--quiet";
+            process.start(VRX5_CLI_PATH, args);
+            QVERIFY(process.waitForFinished(kPatienceMs));
+            QCOMPARE(process.exitCode(), 0);
+            QByteArray shown;
+            char buffer[4096];
+            for (ssize_t n; (n = read(terminal.master.Get(), buffer, sizeof buffer)) > 0;)
+                shown.append(buffer, n);
+            if (quiet) {
+                QCOMPARE(shown, QByteArray());
+            } else {
+                QVERIFY2(shown.contains("reading [##############################] 100 %"),
+                         shown.constData());
+            }
+        }
     }
 
     void linksNoWidgets() {
