@@ -157,43 +157,54 @@ std::span<const std::string_view> CommandNames() {
     return kCommandNames;
 }
 
+namespace {
+
+// "--name value" or "--name=value" at args[i]; moves i past a separate value.
+void TakeOption(CliOptions& options, std::span<const std::string_view> args, std::size_t& i) {
+    const std::string_view arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionRow* row = FindOption(options.command, name);
+    if (!row)
+        throw UsageError("unknown option " + std::string(name) +
+                         (options.command.empty() ? "" : " for " + options.command));
+    std::string_view value;
+    if (row->takes == Takes::Value) {
+        if (equals != std::string_view::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            throw UsageError(std::string(name) + " needs a value");
+    } else if (equals != std::string_view::npos) {
+        throw UsageError(std::string(name) + " takes no value");
+    }
+    row->apply(options, name, value);
+}
+
+void TakeWord(CliOptions& options, std::string_view word) {
+    if (!options.command.empty()) {
+        options.operands.emplace_back(word);
+        return;
+    }
+    if (!FindCommand(word)) throw UsageError("unknown command '" + std::string(word) + "'");
+    options.command = std::string(word);
+}
+
+}  // namespace
+
+// Options may stand anywhere; a command's own options only after it. "--"
+// ends the options, so an operand may begin with "--".
 CliOptions ParseCliOptions(std::span<const std::string_view> args) {
     CliOptions options;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnded || !arg.starts_with("--") || arg == "--") {
-            if (arg == "--" && !optionsEnded) {
-                optionsEnded = true;
-                continue;
-            }
-            if (options.command.empty()) {
-                if (!FindCommand(arg))
-                    throw UsageError("unknown command '" + std::string(arg) + "'");
-                options.command = std::string(arg);
-            } else {
-                options.operands.emplace_back(arg);
-            }
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const OptionRow* row = FindOption(options.command, name);
-        if (!row)
-            throw UsageError("unknown option " + std::string(name) +
-                             (options.command.empty() ? "" : " for " + options.command));
-        std::string_view value;
-        if (row->takes == Takes::Value) {
-            if (equals != std::string_view::npos)
-                value = arg.substr(equals + 1);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            else
-                throw UsageError(std::string(name) + " needs a value");
-        } else if (equals != std::string_view::npos) {
-            throw UsageError(std::string(name) + " takes no value");
-        }
-        row->apply(options, name, value);
+        if (!optionsEnded && args[i] == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && args[i].starts_with("--"))
+            TakeOption(options, args, i);
+        else
+            TakeWord(options, args[i]);
     }
     if (options.help || options.version) return options;
     if (options.command.empty()) throw UsageError("no command given");

@@ -56,58 +56,81 @@ bool Confirmed(CliContext& context) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-}  // namespace
-
-int DownloadCommand(CliContext& context) {
-    const std::string& path = context.options.operands[0];
-    std::ifstream file(QFile::encodeName(PathArgument(path)).toStdString(), std::ios::binary);
-    if (!file) return context.FileFailed(path + ": " + DownText::FileIoError);
+// Opens the file and checks it as Intel HEX; its size, or nothing after saying why.
+std::optional<std::uint64_t> CheckedFile(CliContext& context, const std::string& path,
+                                         std::ifstream& file) {
+    file.open(QFile::encodeName(PathArgument(path)).toStdString(), std::ios::binary);
+    if (!file) {
+        context.FileFailed(path + ": " + DownText::FileIoError);
+        return std::nullopt;
+    }
     const IntelHex::CheckResult check = IntelHex::Check(file);
-    if (file.bad()) return context.FileFailed(path + ": " + DownText::FileIoError);
-    if (!check.Ok()) return context.FileFailed(path + ": " + IntelHex::Describe(check));
+    if (file.bad() || !check.Ok()) {
+        context.FileFailed(
+            path + ": " +
+            (file.bad() ? std::string(DownText::FileIoError) : IntelHex::Describe(check)));
+        return std::nullopt;
+    }
     file.clear();
     file.seekg(0, std::ios::end);
     const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
     file.seekg(0, std::ios::beg);
+    return size;
+}
 
-    if (!Confirmed(context)) return context.FileFailed("nothing sent: Down Mode not confirmed");
-    DriveRunner* drive = context.Drive();
-    if (!drive) return Exit::Drive;
-    if (!drive->Exchange(Cmd::ETC, "14").ok) return context.DriveFailed();
-
-    DownloadLink link(drive->Port());
+// The worker's run with progress and time left; nothing when it did not end by itself.
+std::optional<TDownLoad::Outcome> SendLines(CliContext& context, DriveRunner& drive,
+                                            std::ifstream& file, std::uint64_t size) {
+    DownloadLink link(drive.Port());
     Progress progress(context.err, context.ShowProgress(), "downloading");
     TimeLeft timeLeft(size, TimeLeft::Clock::now());
-    drive->Port().SetReservedForDownload(true);
+    drive.Port().SetReservedForDownload(true);
     TDownLoad worker(file, size, link, link);
     worker.Start();
-    const bool ran = drive->RunUntil([&] {
+    const bool ran = drive.RunUntil([&] {
         timeLeft.Update(link.Bytes(), TimeLeft::Clock::now());
         progress.Show(timeLeft.Percent(), TimeLeft::DurationText(timeLeft.Remaining()));
         return link.Outcome().has_value();
     });
     if (!ran) worker.Stop();
-    drive->Port().SetReservedForDownload(false);
-    progress.Finish();
-    const std::optional<TDownLoad::Outcome> outcome = link.Outcome();
-    if (!outcome) return context.DriveFailed();
-    switch (outcome->result) {
+    drive.Port().SetReservedForDownload(false);
+    return link.Outcome();
+}
+
+int ReportOutcome(CliContext& context, const TDownLoad::Outcome& outcome, const std::string& path) {
+    switch (outcome.result) {
         case TDownLoad::Result::Complete:
             if (!context.options.quiet) context.out << DownText::Complete << '\n';
             return Exit::Done;
         case TDownLoad::Result::WriteFailed:
             context.err << "vrx5-cli: "
                         << QString(DownText::WriteFailed)
-                               .arg(QString::fromStdString(outcome->error))
+                               .arg(QString::fromStdString(outcome.error))
                                .toStdString()
                         << '\n';
             return Exit::Drive;
         case TDownLoad::Result::NoEndRecord:
             return context.FileFailed(
-                QString(DownText::NoEndRecord).arg(outcome->lines).toStdString());
+                QString(DownText::NoEndRecord).arg(outcome.lines).toStdString());
         case TDownLoad::Result::ReadFailed:
         case TDownLoad::Result::Stopped:
             break;
     }
     return context.FileFailed(path + ": " + DownText::FileIoError);
+}
+
+}  // namespace
+
+int DownloadCommand(CliContext& context) {
+    const std::string& path = context.options.operands[0];
+    std::ifstream file;
+    const std::optional<std::uint64_t> size = CheckedFile(context, path, file);
+    if (!size) return Exit::Usage;
+    if (!Confirmed(context)) return context.FileFailed("nothing sent: Down Mode not confirmed");
+    DriveRunner* drive = context.Drive();
+    if (!drive) return Exit::Drive;
+    if (!drive->Exchange(Cmd::ETC, "14").ok) return context.DriveFailed();
+    const std::optional<TDownLoad::Outcome> outcome = SendLines(context, *drive, file, *size);
+    if (!outcome) return context.DriveFailed();
+    return ReportOutcome(context, *outcome, path);
 }

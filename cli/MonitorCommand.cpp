@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <optional>
 
 #include "cli/CliFormat.h"
@@ -33,19 +32,23 @@ double Seconds(Clock::duration duration) {
 class MonitorRun : public IMonitorWindow {
   public:
     MonitorRun(DriveRunner& drive, std::vector<MonitorItem> items, std::optional<int> periodMs,
-               std::ostream& rows)
+               std::ostream& rows, std::ostream& err)
         : drive_(drive),
           comm_(drive.Comm()),
           items_(std::move(items)),
           periodMs_(periodMs),
           rows_(rows),
+          err_(err),
           start_(Clock::now()) {}
 
     bool Start();
     // Called after every event: takes what arrived, sends what is due.
     void Step();
     void End();
-    bool Failed() const { return failed_; }
+    // The link failed: nothing more will come.
+    bool LinkFailed() const { return failed_; }
+    // The link failed, or the drive never answered a poll.
+    bool Failed() const { return failed_ || (!periodMs_ && sent_ > 0 && received_ == 0); }
     std::string Counts() const;
 
     // The engine's calls while the stream runs.
@@ -71,6 +74,7 @@ class MonitorRun : public IMonitorWindow {
     std::vector<MonitorItem> items_;
     std::optional<int> periodMs_;
     std::ostream& rows_;
+    std::ostream& err_;
     Clock::time_point start_;
     Clock::time_point nextPoll_{};
     bool awaiting_ = false;
@@ -148,7 +152,7 @@ void MonitorRun::Lost() {
     const std::string why = drive_.ExchangeFailure();
     if (reported_ || why.empty()) return;
     reported_ = true;
-    std::cerr << "vrx5-cli: " << why << '\n';
+    err_ << "vrx5-cli: " << why << '\n';
 }
 
 void MonitorRun::ReadMonitorStream() {
@@ -220,7 +224,8 @@ int MonitorCommand(CliContext& context) {
     }
     DriveRunner* drive = context.Drive();
     if (!drive) return Exit::Drive;
-    MonitorRun run(*drive, std::move(items), options.periodMs, file.is_open() ? file : context.out);
+    MonitorRun run(*drive, std::move(items), options.periodMs, file.is_open() ? file : context.out,
+                   context.err);
     StopSignals stopSignals([drive] { drive->RequestStop(); });
     if (!run.Start()) return context.DriveFailed();
     const auto deadline =
@@ -230,7 +235,7 @@ int MonitorCommand(CliContext& context) {
             : std::nullopt;
     drive->RunUntil([&] {
         run.Step();
-        return run.Failed() || (deadline && Clock::now() >= *deadline);
+        return run.LinkFailed() || (deadline && Clock::now() >= *deadline);
     });
     run.End();
     context.err << run.Counts() << '\n';

@@ -214,6 +214,10 @@ class CliE2ETest : public QObject {
         QCOMPARE(silent.exit, 3);
         QVERIFY2(silent.err.contains("Communication time out error !!!"), qPrintable(silent.err));
         QVERIFY(silent.err.contains(QString::fromStdString(drive.SlavePath())));
+        CliResult unanswered = Run({"monitor", "00", "--seconds", "1"});
+        QCOMPARE(unanswered.exit, 3);
+        QVERIFY2(unanswered.err.contains("received 0"), qPrintable(unanswered.err));
+        QVERIFY(unanswered.err.contains("Communication time out error !!!"));
     }
 
     void aMissingPortIsNamed() {
