@@ -12,14 +12,14 @@ static void RegisterResources() {
 namespace ImageList {
 namespace {
 
-constexpr std::array<const char*, 20> kFiles = {
+constexpr std::array<const char*, 21> kFiles = {
     "parameter-set",   "store",        "monitoring",
     "trigger",         "program-down", "error-display",
     "com-port-setup",  "cut",          "copy",
     "paste",           "cascade",      "tile-horizontally",
     "tile-vertically", "minimize-all", "arrange-all",
     "about",           "help",         "application",
-    "offline",         "online",
+    "offline",         "online",       "compare",
 };
 
 QPixmap Render(const QString& resource, const QSize& size) {

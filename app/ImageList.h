@@ -28,6 +28,7 @@ enum Image {
     Application = 17,
     Offline = 18,
     Online = 19,
+    Compare = 20,
 };
 
 QIcon Icon(int image);

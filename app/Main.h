@@ -30,7 +30,8 @@ enum class ChildWindow {
     Monitoring,
     TriggerMonitoring,
     ErrorDisplay,
-    ProgramDown
+    ProgramDown,
+    Compare
 };
 
 namespace MainText {

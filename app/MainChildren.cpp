@@ -42,7 +42,8 @@ QWidget* TMainForm::CreateChildWindow(ChildWindow kind) {
 void TMainForm::OpenChildWindow(ChildWindow kind) {
     ChildCommand& command = children_.at(kind);
     if (!command.factory) return;
-    if (!ComPort->Connected()) {
+    // Comparing files with each other or with the defaults needs no drive.
+    if (!ComPort->Connected() && kind != ChildWindow::Compare) {
         MessageService::Error(this, kind == ChildWindow::ParameterSet ? MainText::PortNotOpenEditor
                                                                       : MainText::PortNotOpen);
         return;

@@ -84,6 +84,8 @@ void TMainForm::BuildChildActions() {
         {ChildWindow::ParameterSet, "ParameterSet", "Parameter Set", "Parameter Setting",
          ImageList::ParameterSet},
         {ChildWindow::Store, "Store", "Store(Servo<->PC)", "Parameter Store", ImageList::Store},
+        {ChildWindow::Compare, "Compare", "Parameter Compare", "Compare parameter sets",
+         ImageList::Compare},
         {ChildWindow::Monitoring, "Monitoring", "Monitoring", "Monitoring", ImageList::Monitoring},
         {ChildWindow::TriggerMonitoring, "TriggerMonitoring", "Trigger Monitoring",
          "Trigger monitoring", ImageList::TriggerMonitoring},
@@ -145,6 +147,7 @@ void TMainForm::BuildMenus() {
     QMenu* parameter = menu("ParameterMenu", "&Parameter");
     parameter->addAction(CommandAction(ChildWindow::ParameterSet));
     parameter->addAction(CommandAction(ChildWindow::Store));
+    parameter->addAction(CommandAction(ChildWindow::Compare));
     QMenu* monitor = menu("MonitorMenu", "Monitor");
     monitor->addAction(CommandAction(ChildWindow::Monitoring));
     monitor->addAction(CommandAction(ChildWindow::TriggerMonitoring));
@@ -171,6 +174,7 @@ void TMainForm::BuildToolBar() {
     tools->setIconSize(QSize(24, 24));
     tools->addAction(CommandAction(ChildWindow::ParameterSet));
     tools->addAction(CommandAction(ChildWindow::Store));
+    tools->addAction(CommandAction(ChildWindow::Compare));
     tools->addSeparator();
     tools->addAction(CommandAction(ChildWindow::Monitoring));
     tools->addAction(CommandAction(ChildWindow::TriggerMonitoring));

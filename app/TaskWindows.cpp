@@ -1,16 +1,34 @@
 #include "app/TaskWindows.h"
 
+#include <QFileDialog>
+
 #include "alarms/ErrorDisplayForm.h"
 #include "app/Main.h"
+#include "compare/CompareForm.h"
+#include "compare/CompareTexts.h"
 #include "download/PgmDownForm.h"
 #include "monitoring/MonitoringFrm.h"
 #include "parameters/Parameter.h"
+#include "store/ParameterFile.h"
 #include "store/StoreForm.h"
 #include "trigger/TriggerForm.h"
 
 // One line per window: main.RegisterChildWindow(ChildWindow::Kind, factory).
 // A command whose window is not registered here stays disabled.
+namespace {
+
+QString ChooseParameterFile(QWidget* parent, const QString& directory, bool save) {
+    return save ? QFileDialog::getSaveFileName(parent, {}, directory, CompareText::CsvFilter)
+                : QFileDialog::getOpenFileName(
+                      parent, {}, directory,
+                      QString("Parameter files (%1)").arg(ParameterFile::NameFilter));
+}
+
+}  // namespace
+
 void RegisterTaskWindows(TMainForm& main) {
+    // The store and the compare window address the same axis.
+    const auto axis = std::make_shared<int>(0);
     main.RegisterChildWindow(ChildWindow::ParameterSet, [](TMainForm& m) -> QWidget* {
         return new TParameterFrm(m.Engine(), [&m] { m.StatusForm_Active(); });
     });
@@ -28,11 +46,24 @@ void RegisterTaskWindows(TMainForm& main) {
                          &TMainForm::ClearAlarmIndicator);
         return window;
     });
-    main.RegisterChildWindow(ChildWindow::Store, [axis = std::make_shared<int>(0)](TMainForm& m) {
+    main.RegisterChildWindow(ChildWindow::Store, [axis](TMainForm& m) {
         return new TFormStore(m.Engine(), {[&m] { m.StatusForm_Active(); },
                                            [&m](const std::string& text) { m.SetStatusText(text); },
                                            m.ParameterDirectory(),
                                            axis,
                                            {}});
+    });
+    main.RegisterChildWindow(ChildWindow::Compare, [axis](TMainForm& m) {
+        CompareServices services;
+        services.StatusForm_Active = [&m] { m.StatusForm_Active(); };
+        services.SetStatusText = [&m](const std::string& text) { m.SetStatusText(text); };
+        services.ParameterDirectory = m.ParameterDirectory();
+        services.Axis = axis;
+        services.StoreWindowSet = [&m]() -> const StoreSet* {
+            const auto* store = m.findChild<TFormStore*>();
+            return store ? &store->StoreValues() : nullptr;
+        };
+        services.ChooseFile = ChooseParameterFile;
+        return new TFormCompare(m.Engine(), std::move(services));
     });
 }

@@ -44,6 +44,8 @@
 #include <QSocketNotifier>
 
 #include "app/AlarmHistoryPicture.h"
+#include "app/ComparePicture.h"
+#include "app/InProcessDrive.h"
 #include "sim/DriveSim.h"
 #include "sim/Pty.h"
 #endif
@@ -229,6 +231,8 @@ const Picture kPictures[] = {
     {"Plot_Scope", [](TMainForm&) { return PlotScopePicture(); }},
 #ifdef Q_OS_UNIX
     {"TForm_ErrorDisplay_Loaded", [](TMainForm&) { return AlarmHistoryPicture(); }},
+    {"TFormCompare_Differences", [](TMainForm& main) { return CompareWindowPicture(main); }},
+    {"TFormCompare_Report", [](TMainForm& main) { return CompareReportPicture(main); }},
 #endif
     // The download window during a download and after it; before is TForm_PgmDown.
     {"TForm_PgmDown_Loading", [](TMainForm& main) { return DownloadPicture(main, false); }},
@@ -350,25 +354,6 @@ bool TakeMainWindow(Camera& camera, TMainForm& main) {
 }  // namespace
 
 #ifdef Q_OS_UNIX
-// The stand-in drive in process: replies wait until Pump() hands them to the engine.
-class InProcessDrive : public ILinkPort {
-  public:
-    bool Connected() const override { return true; }
-    void PortWrite(const std::string& bytes) override {
-        for (std::string& chunk : sim_.Feed(bytes)) pending_.push_back(std::move(chunk));
-    }
-    void Pump(TComm& comm) {
-        while (!pending_.empty()) {
-            comm.HandleChunk(pending_.front());
-            pending_.pop_front();
-        }
-    }
-
-  private:
-    DriveSim sim_;
-    std::deque<std::string> pending_;
-};
-
 // The store window after a real read of the stand-in drive, and with a file loaded.
 bool TakeStoreWindows(Camera& camera, TMainForm& main, const QString& files) {
     InProcessDrive drive;
@@ -418,9 +403,9 @@ int main(int argc, char** argv) {
     bool ok = TakeMainWindow(camera, main);
     for (const Picture& picture : kPictures)
         ok = camera.Take(picture.create(main), picture.name) && ok;
-    for (ChildWindow kind :
-         {ChildWindow::ParameterSet, ChildWindow::Store, ChildWindow::Monitoring,
-          ChildWindow::TriggerMonitoring, ChildWindow::ErrorDisplay, ChildWindow::ProgramDown}) {
+    for (ChildWindow kind : {ChildWindow::ParameterSet, ChildWindow::Store, ChildWindow::Monitoring,
+                             ChildWindow::TriggerMonitoring, ChildWindow::ErrorDisplay,
+                             ChildWindow::ProgramDown, ChildWindow::Compare}) {
         if (QWidget* window = main.CreateChildWindow(kind))
             ok = camera.Take(window, window->metaObject()->className()) && ok;
     }

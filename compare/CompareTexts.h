@@ -32,6 +32,16 @@ inline constexpr const char* Drive = "Drive";
 inline constexpr const char* File = "File";
 inline constexpr const char* Defaults = "Defaults";
 inline constexpr const char* Store = "Store window";
+inline constexpr const char* FilePrefix = "File: ";
+inline constexpr const char* NoFileChosen = "Choose a parameter file for the %1 side.";
+inline constexpr const char* NoStoreSet =
+    "The store window holds no parameter set: open Store(Servo<->PC) and read or load one first.";
+inline constexpr const char* DriveNotRead = "The drive's parameters could not be read.";
+inline constexpr const char* OneSideMustBeDrive =
+    "Writing needs the drive on one side and a file, the defaults or the store window's set on "
+    "the other.";
+inline constexpr const char* LeftSide = "left";
+inline constexpr const char* RightSide = "right";
 
 // Write back.
 inline constexpr const char* ConfirmHead = "Write these values to the drive?";
@@ -55,6 +65,28 @@ inline constexpr const char* StoreFailed = "STR failed: the values were not stor
 inline constexpr const char* StoreNotSent = "STR not sent: the values were not stored.";
 inline constexpr const char* Cancelled = "Cancelled.";
 inline constexpr const char* PortClosed = "The port closed during the write.";
+
+// The window.
+inline constexpr const char* WindowTitle = "Parameter Compare";
+inline constexpr const char* CompareButton = "Compare";
+inline constexpr const char* WriteButton = "Write to drive";
+inline constexpr const char* CsvButton = "Export CSV...";
+inline constexpr const char* ReportButton = "Report...";
+inline constexpr const char* ExitButton = "Exit";
+inline constexpr const char* DifferencesOnly = "Differences only";
+inline constexpr const char* Browse = "...";
+inline constexpr const char* ColumnParameter = "Parameter";
+inline constexpr const char* ColumnName = "Name";
+inline constexpr const char* ColumnUnit = "Unit";
+inline constexpr const char* ColumnVerdict = "Verdict";
+inline constexpr const char* ColumnChange = "Change";
+inline constexpr const char* ColumnValue = "Value";
+inline constexpr const char* ColumnDefault = "Default";
+inline constexpr const char* ChangeSeparator = "; ";
+inline constexpr const char* NotCompared = "Choose two sources and press Compare.";
+inline constexpr const char* CsvFilter = "CSV files (*.csv)";
+inline constexpr const char* CsvNotSaved = "The CSV file could not be saved: ";
+inline constexpr const char* PrinterNotStarted = "The printer %1 could not be started.";
 
 // The commissioning report.
 inline constexpr const char* ReportTitle = "Commissioning report";

@@ -43,7 +43,9 @@ void WriteBack::Tick() {
 
 void WriteBack::Cancel() {
     if (!Running()) return;
-    if (LinkFree()) TakeOutcome();
+    // An exchange someone else gave up (the progress window aborts it when the
+    // user cancels) left the link free with no answer: it has no outcome to take.
+    if (LinkFree() && !comm_.RxBuffer.empty()) TakeOutcome();
     if (awaiting_ == Awaiting::Write) items_[next_].sent = Sent::Unknown;
     if (awaiting_ == Awaiting::Store) store_ = Sent::Unknown;
     if (awaiting_ != Awaiting::Nothing) comm_.AbandonExchange();

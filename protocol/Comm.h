@@ -84,6 +84,9 @@ class TComm {
     // The last SendCommand wrote nothing (port closed or write failed); the
     // caller must not wait for an answer.
     bool LastSendFailed = false;
+    // The drive's motor name (TYP) and firmware version (VER) as last read
+    // since start-up, whichever window asked; empty until then.
+    std::string DriveMotorName, DriveVersion;
 
     // Window references, set while the window exists. The editor whose store
     // is outstanding gets a refusal (EditorRef); the window that started the

@@ -122,6 +122,7 @@ void TComm::DecodeMotorType() {
         SetStatus(LinkText::NoMotorType);
         CommError = 1;
     }
+    DriveMotorName = name.text;
     if (MonitorRef) MonitorRef->ShowMotorName(name.text);
 }
 
@@ -130,7 +131,8 @@ void TComm::DecodeVersion() {
         RejectReply();
         return;
     }
-    if (MonitorRef) MonitorRef->ShowVersion(RequiredValue(RxBuffer).substr(0, 5));
+    DriveVersion = RequiredValue(RxBuffer).substr(0, 5);
+    if (MonitorRef) MonitorRef->ShowVersion(DriveVersion);
 }
 
 void TComm::DecodeStatus() {

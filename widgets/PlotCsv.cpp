@@ -6,17 +6,14 @@
 #include <limits>
 #include <vector>
 
+#include "protocol/CsvText.h"
+
 QByteArray CsvNumber(double value) {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QByteArray CsvField(const QString& text) {
-    QByteArray field = text.toUtf8();
-    const bool quote = field.contains(',') || field.contains('"') || field.contains('\n') ||
-                       field.contains('\r') || field != field.trimmed();
-    if (!quote) return field;
-    field.replace("\"", "\"\"");
-    return '"' + field + '"';
+    return QByteArray::fromStdString(CsvText(text.toUtf8().toStdString()));
 }
 
 QList<QByteArray> SplitCsvLine(const QByteArray& line) {

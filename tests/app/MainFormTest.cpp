@@ -422,6 +422,17 @@ class MainFormTest : public QObject {
         for (const auto& box : boxes_->Boxes()) QCOMPARE(box.kind, MessageService::Kind::Error);
     }
 
+    // Files compare without a drive: the compare window opens off line, once.
+    void theCompareWindowOpensOffLine() {
+        TestWindows windows;
+        Main().RegisterChildWindow(ChildWindow::Compare, windows.Factory("Compare"));
+        Main().CommandAction(ChildWindow::Compare)->trigger();
+        Main().CommandAction(ChildWindow::Compare)->trigger();
+        QCOMPARE(windows.created, 1);
+        QCOMPARE(Main().MdiArea()->subWindowList().size(), 1);
+        QCOMPARE(boxes_->Texts(), QStringList{});
+    }
+
     void singleInstanceWindowsComeToTheFront() {
         GoOnline();
         TestWindows monitors, stores;

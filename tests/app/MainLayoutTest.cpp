@@ -61,7 +61,8 @@ class MainLayoutTest : public QObject {
                               "&Setup||", "&Edit|Edit commands|",
                               "&Window|Window related commands|", "&Help|Help topics|"}));
         const QList<QStringList> items = {
-            {"Parameter Set|Parameter Setting|", "Store(Servo<->PC)|Parameter Store|"},
+            {"Parameter Set|Parameter Setting|", "Store(Servo<->PC)|Parameter Store|",
+             "Parameter Compare|Compare parameter sets|"},
             {"Monitoring|Monitoring|", "Trigger Monitoring|Trigger monitoring|"},
             {"Program Down..||", "Error Display..||"},
             {"OnLine|Com port Open/Close|"},
@@ -81,15 +82,16 @@ class MainLayoutTest : public QObject {
     void toolBarButtonsShareTheMenuCommands() {
         TMainForm main(TMainForm::Options{false});
         const QToolBar* tools = main.findChild<QToolBar*>("ToolBar1");
-        QCOMPARE(Entries(tools->actions()),
-                 QStringList(
-                     {"Parameter Set|Parameter Setting|", "Store(Servo<->PC)|Parameter Store|", "-",
-                      "Monitoring|Monitoring|", "Trigger Monitoring|Trigger monitoring|", "-",
-                      "OnLine|Com port Open/Close|", "-", "Com Port Set-Up|Com port set up|", "-",
-                      "Cu&t||Ctrl+X", "&Copy||Ctrl+C", "&Paste||Ctrl+V", "-", "&Cascade||",
-                      "Tile &Horizontally||", "Tile &Vertically||"}));
+        QCOMPARE(
+            Entries(tools->actions()),
+            QStringList({"Parameter Set|Parameter Setting|", "Store(Servo<->PC)|Parameter Store|",
+                         "Parameter Compare|Compare parameter sets|", "-", "Monitoring|Monitoring|",
+                         "Trigger Monitoring|Trigger monitoring|", "-",
+                         "OnLine|Com port Open/Close|", "-", "Com Port Set-Up|Com port set up|",
+                         "-", "Cu&t||Ctrl+X", "&Copy||Ctrl+C", "&Paste||Ctrl+V", "-", "&Cascade||",
+                         "Tile &Horizontally||", "Tile &Vertically||"}));
         // The on-line button is the menu command itself, so both follow the toggle.
-        QCOMPARE(tools->actions()[6], main.findChild<QAction*>("OnLine"));
+        QCOMPARE(tools->actions()[7], main.findChild<QAction*>("OnLine"));
     }
 
     void statusBarRunsClockAlarmStatusOnLine() {

@@ -145,6 +145,21 @@ TEST(WriteBack, CancelAtEveryStep) {
     }
 }
 
+// The progress window aborts the exchange before the write hears of the
+// cancel: a value whose answer never came must not count as acknowledged.
+TEST(WriteBack, AnExchangeAbortedUnderItIsNoAcknowledgement) {
+    WireRig rig;
+    WriteBack write(rig.comm);
+    write.Start(kThree, "1");
+    write.Tick();
+    rig.port.pending.clear();  // the ACK never comes
+    rig.comm.AbortExchange();
+    write.Cancel();
+    EXPECT_EQ(write.Items()[0].sent, Sent::Unknown);
+    EXPECT_EQ(AddressesNotArrived(write), (Strings{"004", "005", "101"}));
+    EXPECT_EQ(WriteBackResultLines(write)[1], "004 = 150: sent, no answer before cancel");
+}
+
 TEST(WriteBack, ConfirmationListsTheValuesAndTheServoRule) {
     EXPECT_EQ(WriteConfirmation({{"004", "150"}, {"005", "4328"}}),
               std::string(CompareText::ConfirmHead) + "\n\n004 = 150\n005 = 4328\n\n" +

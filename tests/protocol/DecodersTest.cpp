@@ -147,6 +147,17 @@ TEST(Decoders, VersionIsFiveCharacters) {
     EXPECT_EQ(monitor.version, "V1.20");
 }
 
+// The report and the captures need them whether or not the monitoring window is open.
+TEST(Decoders, MotorTypeAndVersionAreKeptWithoutAMonitoringWindow) {
+    EngineRig rig;
+    rig.Send("TYP", "", AwaitData);
+    rig.comm.HandleChunk(Reply("TYP-_A5"));
+    rig.Send("VER", "", AwaitData);
+    rig.comm.HandleChunk(Reply("VERV1.20X"));
+    EXPECT_EQ(rig.comm.DriveMotorName, "NQV 50W");
+    EXPECT_EQ(rig.comm.DriveVersion, "V1.20");
+}
+
 TEST(Decoders, StatusReplies) {
     struct Case {
         std::string value;
