@@ -55,6 +55,25 @@ std::string SlotOf(PtyDrive& drive, const char* address) {
     return value;
 }
 
+// The drive-sim program with `args`; its pty is the first line it prints.
+class DriveSimProgram {
+  public:
+    explicit DriveSimProgram(const QStringList& args) {
+        process_.start(VRX5_DRIVE_SIM_PATH, args);
+        if (process_.waitForStarted(10000) && process_.waitForReadyRead(10000))
+            port_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    }
+    ~DriveSimProgram() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    const QString& Port() const { return port_; }
+
+  private:
+    QProcess process_;
+    QString port_;
+};
+
 }  // namespace
 
 class CliE2ETest : public QObject {
@@ -178,10 +197,9 @@ class CliE2ETest : public QObject {
     }
 
     void aDriveKeepingAnotherValueFailsTheWrite() {
-        DriveSim::Config config;
-        config.keptValues = {{"100", "7"}};
-        PtyDrive drive{DriveSim(config)};
-        StorePort(drive.SlavePath());
+        DriveSimProgram drive({"--keep", "100=7"});
+        QVERIFY(!drive.Port().isEmpty());
+        StorePort(drive.Port().toStdString());
         const QString file = Path("keep.pf");
         QCOMPARE(Run({"read", file}).exit, 0);
         QList<QByteArray> values = Values(ReadAll(file));
@@ -286,6 +304,27 @@ class CliE2ETest : public QObject {
                  qPrintable(counts));
     }
 
+    void monitorPollEndsCleanlyOnSigterm() {
+        PtyDrive drive;
+        const QString csv = Path("polled.csv");
+        QProcess process;
+        process.setProcessEnvironment(Headless(dir_.path()));
+        process.start(VRX5_CLI_PATH, {"--port", QString::fromStdString(drive.SlavePath()),
+                                      "monitor", "00", "--csv", csv});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(csv).count('\n') > 5, kPatienceMs);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray content = ReadAll(csv);
+        QVERIFY(content.endsWith('\n'));
+        const int rows = static_cast<int>(content.count('\n')) - 1;
+        QVERIFY2(QString::fromUtf8(process.readAllStandardError())
+                     .contains(QString("sent %1  received %1  lost 0").arg(rows)),
+                 content.constData());
+    }
+
     void monitorPollsForItsSeconds() {
         PtyDrive drive;
         CliResult polled = Run({"--port", QString::fromStdString(drive.SlavePath()), "monitor",
@@ -308,10 +347,9 @@ class CliE2ETest : public QObject {
         QVERIFY2(objcopy.waitForFinished(60000) && objcopy.exitCode() == 0,
                  "objcopy comes with the Debian package binutils");
 
-        QProcess sim;
-        sim.start(VRX5_DRIVE_SIM_PATH, {"--download-image", image});
-        QVERIFY(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
-        const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        DriveSimProgram sim({"--download-image", image});
+        const QString port = sim.Port();
+        QVERIFY(!port.isEmpty());
 
         QCOMPARE(Run({"--port", port, "download", Path("missing.hex"), "--yes"}).exit, 2);
         WriteAll(Path("bad.hex"), ":10000000\n");
@@ -322,8 +360,6 @@ class CliE2ETest : public QObject {
         QCOMPARE(download.out, QString("Down load complete !!!!\n"));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(image).size(), ReadAll(binary).size(), 20000);
         QVERIFY(ReadAll(image) == ReadAll(binary));
-        sim.terminate();
-        sim.waitForFinished(5000);
     }
 
     // A terminal on stderr gets the bar; --quiet and a pipe get nothing.
