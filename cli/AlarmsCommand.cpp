@@ -40,10 +40,10 @@ int AlarmsCommand(CliContext& context) {
     drive->Comm().AlarmHistoryRef = &history;
     const bool answered = drive->Exchange(Cmd::EHY, "*").ok;
     drive->Comm().AlarmHistoryRef = nullptr;
-    if (!answered) return context.DriveFailed();
+    // Rows before an uninitialised entry are the drive's; they are shown before the error.
     for (int row = 1; row <= HistoryRows::kRows; ++row) {
         const HistoryRows::Row& entry = history.rows[static_cast<std::size_t>(row - 1)];
         if (entry.filled) context.out << CliFormat::AlarmLine(row, entry.code, entry.name) << '\n';
     }
-    return Exit::Done;
+    return answered ? Exit::Done : context.DriveFailed();
 }

@@ -274,6 +274,16 @@ class CliE2ETest : public QObject {
         QVERIFY(clearSent);
     }
 
+    void anUninitialisedHistoryIsAnError() {
+        DriveSim::Config config;
+        config.alarmMemoryInitialised = false;
+        PtyDrive drive{DriveSim(config)};
+        CliResult alarms = Run({"--port", QString::fromStdString(drive.SlavePath()), "alarms"});
+        QCOMPARE(alarms.exit, 3);
+        QCOMPARE(alarms.out, QString());
+        QVERIFY2(alarms.err.contains("Memory area not Initializing!!!"), qPrintable(alarms.err));
+    }
+
     void monitorStreamEndsCleanlyOnSigint() {
         PtyDrive drive;
         const QString csv = Path("stream.csv");
