@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "alarms/HistoryGrid.h"
+#include "alarms/HistoryTexts.h"
 #include "platform/ThreadTimers.h"
 #include "protocol/Commands.h"
 #include "widgets/MessageService.h"
@@ -21,7 +22,6 @@ constexpr double kInitialXSpan = 0.03;
 constexpr double kInitialYSpan = 0.1;
 
 namespace Text {
-const char* const Cleared = "Error data가 삭제 되었습니다..";
 const char* const NoData = "%1: no data, the drive did not answer.";
 const char* const LeftOut = "%1: %2 samples after the 50th not shown.";
 const char* const Unreadable = "%1: %2 samples that are not numbers left out.";
@@ -97,7 +97,7 @@ void TForm_ErrorDisplay::Btn_ErrorHistoryLoadClick() {
 
 void TForm_ErrorDisplay::Btn_ErrorHistoryClearClick() {
     comm_.Request(Cmd::ETC, "09");
-    MessageService::Information(this, QString::fromUtf8(Text::Cleared));
+    MessageService::Information(this, QString::fromUtf8(HistoryText::Cleared));
     // The read must not overlap the clear's acknowledge, or that ACK would be
     // taken for a broken reply to the read.
     if (comm_.LinkState == AwaitAck)

@@ -105,3 +105,7 @@ std::string StreamStatusText(std::optional<double> periodMs, int requestedMs,
                   static_cast<long long>(unplottable));
     return text;
 }
+
+int StreamPollDelayMs(int timeSelect) {
+    return timeSelect * 10;
+}

@@ -17,6 +17,12 @@
 // Time text (two digits) followed by the codes of the stream's slots.
 std::string StreamRequestData(int timeSelect, std::span<const std::string> codes);
 
+// The pause before the stream is asked again after a short reply (PollDelayMs):
+// ten sampling periods, so a reply then carries several samples.
+int StreamPollDelayMs(int timeSelect);
+// A reply shorter than this holds few samples; the next request waits first.
+inline constexpr std::size_t kShortStreamReply = 25;
+
 // Samples a plot tick of `intervalMs` may plot: enough to keep up plus ten to catch up.
 int StreamBudget(int intervalMs, int timeSelect);
 

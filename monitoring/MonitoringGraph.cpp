@@ -88,7 +88,7 @@ void TFrm_Monitoring::ReadMonitorStream() {
     stream_.Write(comm_.ReadData.Data);
     rate_.Arrived(streamClock_.isValid() ? streamClock_.elapsed() : 0,
                   static_cast<int>(stream_.Written() - before));
-    if (comm_.ReadData.Data.size() < 25) Wait(comm_.PollDelayMs);
+    if (comm_.ReadData.Data.size() < kShortStreamReply) Wait(comm_.PollDelayMs);
     comm_.Request(Cmd::MOR, {});
 }
 
@@ -147,7 +147,7 @@ void TFrm_Monitoring::EnterGraphPage() {
 
 void TFrm_Monitoring::SpinEdit_TimeSelectChange() {
     comm_.GraphTimeSelect = SpinEdit_TimeSelect->value();
-    comm_.PollDelayMs = comm_.GraphTimeSelect * 10;
+    comm_.PollDelayMs = StreamPollDelayMs(comm_.GraphTimeSelect);
     if (comm_.GraphTimeSelect == 0) {
         SetComboRange(5, 8, true);
         return;
