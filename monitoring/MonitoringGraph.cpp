@@ -27,6 +27,16 @@ constexpr double kYSpan = 100.0;
 
 void TFrm_Monitoring::SetUpGraph() {
     Plot_Graph->SetTitle("Monitoring");
+    Plot_Graph->SetContextSource([this] {
+        CaptureContext context = DriveContext(comm_, Label_Axis->text());
+        context.settings.append({"Time select", comm_.GraphTimeSelect == 0
+                                                    ? QString("0 (polled)")
+                                                    : QString("%1 ms").arg(comm_.GraphTimeSelect)});
+        QStringList items;
+        for (int c = 0; c < Plot_Graph->ChannelCount(); ++c) items << Plot_Graph->ChannelTitle(c);
+        context.settings.append({"Items", items.join("; ")});
+        return context;
+    });
     Plot_Graph->RemoveAllChannels();
     Plot_Graph->SetXSpan(kXSpan);
     Plot_Graph->SetYRange(PlotAxis::Y1, 0.0, kYSpan);
