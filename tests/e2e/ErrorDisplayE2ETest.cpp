@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kPatienceMs = 10000;
 
+double MotorSpeed(PtyDrive& drive) {
+    double rpm = 0;
+    drive.WithSim([&](DriveSim& sim) { rpm = sim.MotorModel().StateAt(sim.Now()).speedFeedback; });
+    return rpm;
+}
+
 }  // namespace
 
 class ErrorDisplayE2ETest : public QObject {
@@ -47,7 +53,7 @@ class ErrorDisplayE2ETest : public QObject {
         });
         QTest::mouseClick(button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(grid->item(1, 1)->text(), QString("None"), kPatienceMs);
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(MotorSpeed(drive) > 100, kPatienceMs);
         drive.WithSim([](DriveSim& sim) { sim.SetAlarm(DriveSim::kOverspeedAlarm); });
         QTest::mouseClick(button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(grid->item(1, 1)->text(), QString("50"), kPatienceMs);

@@ -51,6 +51,7 @@ struct CaptureRig : ITriggerWindow {
     }
     void SetLinkControls(bool) override {}
     void ReadTriggerCapture() override { capture.ReadTriggerCapture(); }
+    void StopOnAbort() override { capture.StopOnAbort(); }
 
     // The requests written, as mnemonic + data ("MOT00").
     std::vector<std::string> Sent() const {
