@@ -92,7 +92,8 @@ class LineLostE2ETest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), kPatienceMs);
         // Whatever was queued when the line went has been handled by now.
         bool drained = false;
-        QMetaObject::invokeMethod(&s.Main(), [&] { drained = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &s.Main(), [&] { drained = true; }, Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(drained, kPatienceMs);
         const QStringList texts = s.Boxes().Texts();
         QVERIFY2(texts.size() == 1, qPrintable(texts.join(" | ")));

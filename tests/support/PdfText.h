@@ -24,8 +24,7 @@ inline QStringList PdfLines(const QString& pdf, QString* error) {
 }
 
 // The lines of `pdf` that start (after blanks) with `prefix`, blanks simplified.
-inline QStringList PdfLinesStartingWith(const QString& pdf, const QString& prefix,
-                                        QString* error) {
+inline QStringList PdfLinesStartingWith(const QString& pdf, const QString& prefix, QString* error) {
     QStringList picked;
     for (const QString& line : PdfLines(pdf, error))
         if (line.trimmed().startsWith(prefix)) picked << line.simplified();
