@@ -288,7 +288,6 @@ void TComm::AbortExchange() {
     }
     SuppressSwitchEvents = 0;
     ContinuationKind = 0;
-    if (ActiveWindow == TriggerActive && TriggerRef) TriggerRef->StopOnAbort();
     // A request held back never goes out; a reply kept back is not used. The
     // answers still owed are still owed.
     holdingRequest_ = false;

@@ -64,9 +64,6 @@ class ITriggerWindow {
     virtual ~ITriggerWindow() = default;
     virtual void SetLinkControls(bool enabled) = 0;
     virtual void ReadTriggerCapture() = 0;
-    // The exchange was aborted (a time-out, a refusal, the line lost): a
-    // capture that only waited on its chain of requests has ended.
-    virtual void StopOnAbort() = 0;
 };
 
 class IAlarmHistoryWindow {

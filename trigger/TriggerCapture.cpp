@@ -176,12 +176,6 @@ void TriggerCapture::EndCapture() {
     view_.ShowCapturing(false);
 }
 
-void TriggerCapture::StopOnAbort() {
-    if (!capturing_ || sequenceOn_) return;
-    view_.HideProgress();
-    EndCapture();
-}
-
 void TriggerCapture::Stop() {
     comm_.ContinuationKind = 0;
     view_.HideProgress();

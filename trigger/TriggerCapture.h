@@ -54,10 +54,6 @@ class TriggerCapture {
     void FormDeactivate();
     // EXIT: a running capture is stopped; its delayed ESC is not sent.
     void Exit();
-    // The engine aborted the exchange. A single capture past its set-up lives
-    // only in its chain of requests, which the abort has cut: it ends (no ESC,
-    // which would meet the same failing link). "Nomal" re-arms by itself.
-    void StopOnAbort();
 
     // Channel 1 on or the caption "STOP".
     bool Running() const { return sequenceOn_ || capturing_; }

@@ -152,10 +152,6 @@ void TFrmTrigger::Btn_StartTriggerClick() {
     capture_.Start(TriggerSetupString(s), s.number, s.SampleSeconds());
 }
 
-void TFrmTrigger::StopOnAbort() {
-    capture_.StopOnAbort();
-}
-
 void TFrmTrigger::ReadTriggerCapture() {
     capture_.ReadTriggerCapture();
 }

@@ -33,7 +33,6 @@ class TFrmTrigger : public QWidget, public ITriggerWindow, private ITriggerCaptu
     // Engine side.
     void SetLinkControls(bool enabled) override;
     void ReadTriggerCapture() override;
-    void StopOnAbort() override;
 
     // Handlers.
     void FormActivate();

@@ -1,7 +1,8 @@
 // The real application loses the line to the stand-in drive in the middle of
 // the monitoring poll, of the monitoring stream and of a trigger capture: the
-// user is told once that the program is off line, the window stops asking,
-// and nothing piles up behind the message.
+// user is told once that the program is off line, the window stops asking
+// (a single capture's chain of requests ends; its STOP caption stays until the
+// user presses it), and nothing piles up behind the message.
 
 #include <QComboBox>
 #include <QPushButton>
@@ -73,7 +74,11 @@ class LineLostE2ETest : public QObject {
             Child<QPushButton>(window, "Btn_StartTrigger")->click();
             // The drive is armed and polled for its state.
             QTRY_VERIFY_WITH_TIMEOUT(s.Received("MOT", "") >= 3, kPatienceMs);
-            stopped = [window] { return !window->Capture().Running(); };
+            // The chain of requests has ended; a single capture keeps its STOP
+            // caption until the user presses it.
+            stopped = [&s] {
+                return s.Engine().ContinuationKind == 0 && s.Engine().LinkState == Idle;
+            };
         } else {
             TFrm_Monitoring* window = StartMonitoring(s, activity == "stream");
             QVERIFY(window);

@@ -142,8 +142,15 @@ class TriggerE2ETest : public QObject {
             QCOMPARE(s.Status(), QString());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(s.Status(), QString(LinkText::Timeout), kPatienceMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!window->Capture().Running(), kPatienceMs);
             QCOMPARE(window->Capture().RecordingsCompleted(), 0);
+            // The chain of block requests has ended; a single capture keeps
+            // its STOP caption until the user presses it.
+            QCOMPARE(s.Engine().ContinuationKind, 0);
+            auto* start = window->findChild<QPushButton*>("Btn_StartTrigger");
+            QCOMPARE(start->text(), QString("STOP"));
+            start->click();
+            QCOMPARE(start->text(), QString("START"));
+            QVERIFY(!window->Capture().Running());
         }
         // Whatever was plotted sits at its own time.
         const QVector<QPointF> points = plot->Entries(0);

@@ -459,7 +459,6 @@ TEST(EngineTimeout, AliveCheckTimesOutQuietly) {
             std::vector<bool> controls;
             void SetLinkControls(bool enabled) override { controls.push_back(enabled); }
             void ReadTriggerCapture() override {}
-            void StopOnAbort() override {}
         } trigger;
         rig.comm.MonitorRef = &monitor;
         rig.comm.TriggerRef = &trigger;

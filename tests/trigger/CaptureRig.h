@@ -51,7 +51,6 @@ struct CaptureRig : ITriggerWindow {
     }
     void SetLinkControls(bool) override {}
     void ReadTriggerCapture() override { capture.ReadTriggerCapture(); }
-    void StopOnAbort() override { capture.StopOnAbort(); }
 
     // The requests written, as mnemonic + data ("MOT00").
     std::vector<std::string> Sent() const {
