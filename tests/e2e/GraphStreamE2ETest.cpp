@@ -76,10 +76,11 @@ class GraphStreamE2ETest : public QObject {
         QVERIFY(window->MonitorTimers()->Enabled(1));
         QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);
 
-        std::int64_t sent = 0, dropped = 0;
+        std::int64_t sent = 0, dropped = 0, lastReply = 0;
         drive.WithSim([&](DriveSim& sim) {
             sent = sim.MonitorStream().Sent();
             dropped = sim.MonitorStream().Dropped();
+            lastReply = sim.MonitorStream().LastReplySamples();
         });
         const StreamRing& ring = window->Stream();
         const std::int64_t received = ring.Written();
@@ -91,12 +92,17 @@ class GraphStreamE2ETest : public QObject {
         QCOMPARE(ring.Overwritten(), 0);
         QCOMPARE(window->Unplottable(), 0);
         // What the drive sent and the window never got: at most the reply in
-        // flight at the stop, unless the window says replies were lost.
+        // flight at the stop (the drive's last), unless the window says
+        // replies were lost.
         const std::int64_t lost = window->LostStreamReplies();
         const QString status = Child<QLabel>(window, "Label_StreamStatus")->text();
         if (stallMs == 0) QCOMPARE(lost, 0);
         if (lost == 0) {
-            QVERIFY2(sent - received >= 0 && sent - received <= 125, qPrintable(status));
+            QVERIFY2(sent - received >= 0 && sent - received <= lastReply,
+                     qPrintable(QString("%1 samples missing, the last reply held %2; %3")
+                                    .arg(sent - received)
+                                    .arg(lastReply)
+                                    .arg(status)));
         } else {
             QVERIFY2(status.endsWith(QString("Lost replies %1").arg(lost)), qPrintable(status));
         }

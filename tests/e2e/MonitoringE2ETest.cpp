@@ -100,6 +100,18 @@ class MonitoringE2ETest : public QObject {
         QVERIFY(s.Received("JOG", "+") > 0);
         QVERIFY(s.Received("JOG", "-") > 0);
 
+        // Save stores the spin box's speed in the drive.
+        QTRY_VERIFY_WITH_TIMEOUT(engine.LinkState == Idle || engine.LinkState == ReplyDone, 5000);
+        Child<QSpinBox>(window, "SEdit_JogSpeed")->setValue(900);
+        QTest::mouseClick(Child<QPushButton>(window, "Btn_SaveJogSpeed"), Qt::LeftButton);
+        const auto jogSpeedHeld = [&drive] {
+            std::optional<std::string> held;
+            drive.WithSim([&](DriveSim& sim) { held = sim.Slot("201"); });
+            return held.value_or("");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(jogSpeedHeld(), std::string("900"), 5000);
+        QCOMPARE(s.Received("STR", "201900"), 1u);
+
         // Auto tuning to the end, with the inertia ratio read back.
         QTRY_VERIFY_WITH_TIMEOUT(engine.LinkState == Idle || engine.LinkState == ReplyDone, 5000);
         QTest::mouseClick(Child<QPushButton>(window, "Btn_AutoTuning"), Qt::LeftButton);
