@@ -127,6 +127,13 @@ struct Rig {
 
     bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatienceMs); }
 
+    // A download of `text` under way: started, and its first lines on the wire.
+    bool StartDownloading(const std::string& text) {
+        Prepare(text);
+        Button("Btn_Start")->click();
+        return WaitFor([&] { return line.Received().size() >= 3 * kLine2.size(); });
+    }
+
     // Handles everything already queued on the main thread (the download's
     // handed-over writes, a lost line's message) before it returns.
     bool DrainEvents() {
@@ -325,9 +332,7 @@ class PgmDownFormTest : public QObject {
 
     void aPulledCableEndsTheDownloadWithOneMessage() {
         Rig rig;
-        rig.Prepare(Lines(3000) + kEnd);
-        rig.Button("Btn_Start")->click();
-        QVERIFY(rig.WaitFor([&] { return rig.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(rig.StartDownloading(Lines(3000) + kEnd));
         rig.line.Hangup();
         QVERIFY(rig.WaitFor([&] { return !rig.window->Downloading(); }));
         QVERIFY(rig.Status().startsWith("Down load failed: "));
@@ -344,9 +349,7 @@ class PgmDownFormTest : public QObject {
 
     void closingTheWindowOrTheProgramStopsTheDownload() {
         Rig rig;
-        rig.Prepare(Lines(3000) + kEnd);
-        rig.Button("Btn_Start")->click();
-        QVERIFY(rig.WaitFor([&] { return rig.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(rig.StartDownloading(Lines(3000) + kEnd));
         rig.window->close();
         QVERIFY(!rig.window->Downloading());
         const std::string sent = rig.SentSoFar();
@@ -354,10 +357,7 @@ class PgmDownFormTest : public QObject {
         QCOMPARE(rig.SentSoFar(), sent);
 
         Rig program;
-        program.Prepare(Lines(3000) + kEnd);
-        program.Button("Btn_Start")->click();
-        QVERIFY(
-            program.WaitFor([&] { return program.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(program.StartDownloading(Lines(3000) + kEnd));
         program.main.reset();  // the download window and the port go with it
         // The port's descriptor is closed: nothing can follow what was sent,
         // and what was sent is whole lines of the file as far as it went.
