@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 #include <span>
 
 #include "monitoring/MonitorItems.h"
@@ -79,6 +80,8 @@ void TFrm_Monitoring::StartStream() {
     stream_.Reset(static_cast<int>(chosen.size()));
     stream_.ResetCounts();
     unplottable_ = 0;
+    lostReplies_ = 0;
+    droppedSeen_ = comm_.DroppedReplies;
     rate_.Reset();
     streamClock_.start();
     StreamStep = comm_.GraphTimeSelect / 1000.0;
@@ -94,6 +97,11 @@ void TFrm_Monitoring::StartStream() {
 
 // Continuation of the stream: buffer the reply's samples and ask for more.
 void TFrm_Monitoring::ReadMonitorStream() {
+    // After a resend the drive answers every copy, each with samples of its
+    // own, and the engine keeps only the first answer: say so rather than
+    // draw what follows as if nothing were missing.
+    lostReplies_ += std::max(comm_.DroppedReplies - droppedSeen_, 0);
+    droppedSeen_ = comm_.DroppedReplies;
     const std::int64_t before = stream_.Written();
     stream_.Write(comm_.ReadData.Data);
     rate_.Arrived(streamClock_.isValid() ? streamClock_.elapsed() : 0,
@@ -127,8 +135,8 @@ void TFrm_Monitoring::ThreadTimers1Timer1() {
 
 void TFrm_Monitoring::ShowStreamStatus() {
     const auto period = rate_.PeriodMs(streamClock_.isValid() ? streamClock_.elapsed() : 0);
-    Label_StreamStatus->setText(QString::fromStdString(
-        StreamStatusText(period, comm_.GraphTimeSelect, stream_.Overwritten(), unplottable_)));
+    Label_StreamStatus->setText(QString::fromStdString(StreamStatusText(
+        period, comm_.GraphTimeSelect, stream_.Overwritten(), unplottable_, lostReplies_)));
 }
 
 void TFrm_Monitoring::Btn_GraphClearClick() {

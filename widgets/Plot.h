@@ -136,6 +136,8 @@ class Plot : public QWidget {
     double LastDrawMs() const { return lastDrawMs_; }
     double LastDrawCpuMs() const { return lastDrawCpuMs_; }  // the processor time of it
     bool LastDrawSmooth() const;  // false for the quick frames of a running stream
+    // A frame or the smooth frame after a stream is still to come.
+    bool DrawPending() const { return frameTimer_.isActive() || settleTimer_.isActive(); }
 
   signals:
     void Drawn();  // after each frame; LastDrawMs() tells how long it took
