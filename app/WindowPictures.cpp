@@ -45,8 +45,8 @@
 
 #include "app/AlarmHistoryPicture.h"
 #include "app/ComparePicture.h"
+#include "app/FrequencyPictures.h"
 #include "app/InProcessDrive.h"
-#include "app/SpectrumPicture.h"
 #include "sim/DriveSim.h"
 #include "sim/Pty.h"
 #endif

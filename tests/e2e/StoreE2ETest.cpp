@@ -24,6 +24,7 @@
 #include "store/StoreForm.h"
 #include "tests/support/AppSession.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PrintToFile.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ std::map<std::string, std::string> DriveSlots(PtyDrive& drive) {
             held[address] = sim.Slot(address).value_or("");
     });
     return held;
-}
-
-// Answers the print dialog the way a user choosing "print to file" does.
-void PrintToFileWhenAsked(const QString& pdf, bool* seen) {
-    QTimer::singleShot(100, [pdf, seen] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        *seen = dialog != nullptr;
-        if (!dialog) return;
-        for (auto* box : dialog->findChildren<QLineEdit*>()) {
-            if (box->objectName() == "filename") box->setText(pdf);
-        }
-        dialog->printer()->setOutputFileName(pdf);
-        dialog->accept();
-    });
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ QString Peaks(const SpectrumResult& r) {
 
 }  // namespace
 
-class SpectrumE2ETest : public QObject {
+class FrequencyAnalysisE2ETest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { REQUIRE_HANGUL_FONT(); }
@@ -85,10 +85,10 @@ class SpectrumE2ETest : public QObject {
         // Between the cursors: 20 ms to 50 ms, 151 samples.
         plot->SetCursorsVisible(true);
         plot->SetCursorPositions(0.05, 0.02);
-        SpectrumView* part = plot->ShowSpectrum(1);
-        QVERIFY(part);
-        QCOMPARE(part->Result().samples, 151);
-        QVERIFY2(PeakNear(part->Result(), 120.0), qPrintable(Peaks(part->Result())));
+        SpectrumView* between = plot->ShowSpectrum(1);
+        QVERIFY(between);
+        QCOMPARE(between->Result().samples, 151);
+        QVERIFY2(PeakNear(between->Result(), 120.0), qPrintable(Peaks(between->Result())));
         QCOMPARE(s.Boxes().Texts(), QStringList{});
     }
 
@@ -188,5 +188,5 @@ class SpectrumE2ETest : public QObject {
     }
 };
 
-QTEST_MAIN(SpectrumE2ETest)
-#include "SpectrumE2ETest.moc"
+QTEST_MAIN(FrequencyAnalysisE2ETest)
+#include "FrequencyAnalysisE2ETest.moc"

@@ -1,4 +1,4 @@
-#include "app/SpectrumPicture.h"
+#include "app/FrequencyPictures.h"
 
 #include <QTemporaryDir>
 #include <cmath>
