@@ -7,6 +7,8 @@
 // Columns: "compute" is ComputeSpectrum alone (checks, window, FFTW);
 // "open" the tool's whole path (samples taken from the plot, the spectrum,
 // its window built and drawn); "rss" the process's resident memory after.
+// The first run's "compute" includes FFTW's plan for the length (its twiddle
+// factors), made once a length and kept; later spectra of that length reuse it.
 
 #include <cmath>
 #include <cstdio>

@@ -27,15 +27,17 @@ QString Number(double value) {
 
 }  // namespace
 
-SpectrumView::SpectrumView(std::vector<Source> sources, double period, int channel, QWidget* parent)
+SpectrumView::SpectrumView(std::vector<Source> sources, double period, int channel,
+                           SpectrumResult computed, QWidget* parent)
     : QWidget(parent, Qt::Window),
       sources_(std::move(sources)),
       period_(period),
-      channel_(channel) {
+      channel_(channel),
+      result_(std::move(computed)) {
     setObjectName("SpectrumView");
     setAttribute(Qt::WA_DeleteOnClose);
     BuildUi();
-    Recompute();
+    ShowResult();
 }
 
 void SpectrumView::BuildUi() {
@@ -108,6 +110,11 @@ void SpectrumView::SetDecibels(bool decibels) {
 void SpectrumView::Recompute() {
     const Source& source = sources_[static_cast<std::size_t>(channel_)];
     result_ = ComputeSpectrum(source.x, source.y, window_, period_);
+    ShowResult();
+}
+
+void SpectrumView::ShowResult() {
+    const Source& source = sources_[static_cast<std::size_t>(channel_)];
     setWindowTitle("Spectrum - " + source.title);
     if (result_.Ok()) {
         summary_->setText(QString("%1 samples from %2 s to %3 s, period %4 ms (%5 Hz sampling), "
