@@ -1,5 +1,6 @@
 #include "widgets/SpectrumView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +67,9 @@ void SpectrumView::BuildUi() {
     plot_->SetTitleVisible(false);
     plot_->SetTracking(false);
     plot_->SetXLabel("Frequency [Hz]");
+    plot_->SetY2AxisShown(false);
+    // A spectrum of a spectrum means nothing.
+    plot_->findChild<QAction*>("Action_Spectrum")->setVisible(false);
     peaks_ = new QTableWidget(kSpectrumPeaks, 2, this);
     peaks_->setObjectName("Table_SpectrumPeaks");
     peaks_->setHorizontalHeaderLabels({"Frequency [Hz]", "Amplitude"});
@@ -132,7 +136,9 @@ void SpectrumView::ShowResult() {
 
 void SpectrumView::ShowSpectrum() {
     plot_->RemoveAllChannels();
-    const int channel = plot_->AddChannel(decibels_ ? "Amplitude [dB]" : "Amplitude");
+    const QString amplitude = decibels_ ? "Amplitude [dB]" : "Amplitude";
+    plot_->SetY1Label(amplitude);
+    const int channel = plot_->AddChannel(amplitude);
     if (!result_.Ok()) {
         plot_->DrawNow();
         return;
