@@ -28,7 +28,8 @@ Commands:
   download FILE.hex [--yes]     a program into the drive (Down Mode first)
 
 Exit status: 0 done or equal, 1 differences or a read-back did not match,
-2 usage or file error, 3 the port or the drive failed.
+2 usage or file error, 3 the port or the drive failed, 4 a download stopped
+by Ctrl-C.
 )";
 
 }  // namespace CliText

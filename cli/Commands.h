@@ -18,6 +18,7 @@ inline constexpr int Done = 0;         // done, or equal
 inline constexpr int Differences = 1;  // compare found differences; a read-back did not match
 inline constexpr int Usage = 2;        // usage or file error
 inline constexpr int Drive = 3;        // the port or the drive failed
+inline constexpr int Stopped = 4;      // a download stopped by Ctrl-C or SIGTERM
 }  // namespace Exit
 
 class CliContext {

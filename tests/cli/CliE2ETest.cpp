@@ -349,13 +349,18 @@ class CliE2ETest : public QObject {
                  qPrintable(polled.err));
     }
 
-    void downloadSendsTheBinary() {
-        const QString hex = Path("program.hex"), image = Path("image.bin");
-        const char* binary = "/usr/bin/chgrp";
+    // A real program as Intel HEX: `binary` through objcopy.
+    void MakeHex(const char* binary, const QString& hex) {
         QProcess objcopy;
         objcopy.start("objcopy", {"-I", "binary", "-O", "ihex", binary, hex});
         QVERIFY2(objcopy.waitForFinished(60000) && objcopy.exitCode() == 0,
                  "objcopy comes with the Debian package binutils");
+    }
+
+    void downloadSendsTheBinary() {
+        const QString hex = Path("program.hex"), image = Path("image.bin");
+        const char* binary = "/usr/bin/chgrp";
+        MakeHex(binary, hex);
 
         DriveSimProgram sim({"--download-image", image});
         const QString port = sim.Port();
@@ -370,6 +375,44 @@ class CliE2ETest : public QObject {
         QCOMPARE(download.out, QString("Down load complete !!!!\n"));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(image).size(), ReadAll(binary).size(), 20000);
         QVERIFY(ReadAll(image) == ReadAll(binary));
+    }
+
+    // Ctrl-C is the window's STOP: the line under way goes whole, no other
+    // follows, and the lines sent are named.
+    void downloadStopsOnSigintAfterAWholeLine() {
+        const QString hex = Path("long.hex");
+        MakeHex("/usr/bin/chgrp", hex);
+        PtyDrive drive;
+        auto records = [&drive] {
+            std::size_t n = 0;
+            drive.WithSim([&n](DriveSim& sim) { n = sim.LastDownload().records; });
+            return n;
+        };
+        QProcess process;
+        process.setProcessEnvironment(Headless(dir_.path()));
+        process.start(VRX5_CLI_PATH, {"--port", QString::fromStdString(drive.SlavePath()),
+                                      "download", hex, "--yes"});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(records() >= 20, kPatienceMs);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 4);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QRegularExpressionMatch said =
+            QRegularExpression(
+                "vrx5-cli: Stop down loading: (\\d+) lines sent, download not "
+                "complete\n$")
+                .match(err);
+        QVERIFY2(said.hasMatch(), qPrintable(err));
+        const std::size_t sent = said.captured(1).toULong();
+        // Every line said sent reached the drive whole, and no more came.
+        QTRY_COMPARE_WITH_TIMEOUT(records(), sent, kPatienceMs);
+        drive.WithSim([](DriveSim& sim) {
+            QVERIFY(sim.Downloading());
+            QVERIFY(!sim.LastDownload().ended);
+            QVERIFY(sim.LastDownload().bad.empty());
+        });
     }
 
     // A terminal on stderr gets the bar; --quiet and a pipe get nothing.
