@@ -62,3 +62,8 @@ int CompareCommand(CliContext& context);
 int AlarmsCommand(CliContext& context);
 int MonitorCommand(CliContext& context);
 int DownloadCommand(CliContext& context);
+int ListCommand(CliContext& context);
+
+// The CSV of `list parameters` and `list items`, header first.
+void ListParameters(std::ostream& out);
+void ListMonitorItems(std::ostream& out);

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
+#include "parameters/Catalogue.h"
 #include "platform/PortSettingsStore.h"
 #include "sim/Pty.h"
 #include "sim/PtyDrive.h"
@@ -451,6 +453,51 @@ class CliE2ETest : public QObject {
         QVERIFY(libraries.contains("libQt6Core"));
         QVERIFY2(!libraries.contains("libQt6Widgets"), qPrintable(libraries));
         QVERIFY2(!libraries.contains("libQt6Gui"), qPrintable(libraries));
+    }
+
+    // The catalogue and the items off line, from the program's own tables.
+    void listsParametersAndItems() {
+        CliResult parameters = Run({"list", "parameters"});
+        QCOMPARE(parameters.exit, 0);
+        QStringList rows = parameters.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.takeFirst(), QString("parameter,name,unit,minimum,maximum,default"));
+        QCOMPARE(rows.size(), static_cast<int>(AllParameters().size()));
+        QVERIFY2(rows.filter(QRegularExpression("^P1\\.00,시스템 게인,")).size() == 1,
+                 qPrintable(rows.join('\n')));
+
+        CliResult items = Run({"list", "items"});
+        QCOMPARE(items.exit, 0);
+        rows = items.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.takeFirst(), QString("code,item,unit,stream"));
+        QVERIFY2(rows.contains("00,속도피드백,RPM,yes"), qPrintable(rows.join('\n')));
+        QCOMPARE(Run({"list", "alarms"}).exit, 2);
+    }
+
+    // The completion asks the program for names; `_init_completion` and
+    // `_filedir` are the bash-completion package's, stood in for here.
+    void completionTakesNamesFromTheProgram() {
+        const QString script = QStringLiteral(R"(
+_init_completion() { words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; cur=${words[cword]}; prev=${words[cword-1]}; }
+_filedir() { :; }
+source "$1"
+complete_line() { COMP_WORDS=($1); COMP_CWORD=$2; COMPREPLY=(); _vrx5_cli; echo "${COMPREPLY[*]}"; }
+complete_line "vrx5-cli get P1.0" 2
+complete_line "vrx5-cli monitor 0" 2
+complete_line "vrx5-cli li" 1
+)");
+        QProcess bash;
+        QProcessEnvironment env = Headless(dir_.path());
+        env.insert("PATH", QFileInfo(VRX5_CLI_PATH).path() + ":" + env.value("PATH"));
+        bash.setProcessEnvironment(env);
+        bash.start("bash", {"-c", script, "bash", VRX5_COMPLETION_PATH});
+        QVERIFY(bash.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split('\n');
+        QVERIFY2(lines.size() >= 3, qPrintable(bash.readAllStandardError()));
+        QVERIFY2(lines[0].split(' ').contains("P1.00"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].split(' ').filter(QRegularExpression("^(?!P1\\.0)")).isEmpty(),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].split(' ').contains("00"), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QString("list"));
     }
 
     void usageErrorsExitTwo() {
