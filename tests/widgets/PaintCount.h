@@ -1,0 +1,38 @@
+#pragma once
+// Counts the paint events a shown widget receives, so a test sees whether a
+// change scheduled a repaint. Take() delivers the repaints pending (posted
+// events, no clock) and returns how many came since the last call.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRect>
+#include <QWidget>
+
+class PaintCount : public QObject {
+  public:
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+
+    int Take() {
+        QCoreApplication::processEvents();
+        const int count = count_;
+        count_ = 0;
+        return count;
+    }
+    // The area the paint events since the last Take() asked for.
+    QRect Painted() const { return painted_; }
+    void ForgetArea() { painted_ = QRect(); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count_;
+            painted_ |= static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+
+  private:
+    int count_ = 0;
+    QRect painted_;
+};
