@@ -3,11 +3,12 @@
 // their QApplication, clocks for wall and CPU time, and an idle run of the
 // event loop.
 
+#include <sys/types.h>
+
 #include <QApplication>
 #include <chrono>
 #include <memory>
 #include <set>
-#include <sys/types.h>
 
 #include "tests/support/AppTestSupport.h"
 

@@ -62,11 +62,11 @@ void PrintRow(int baud, const char* label, double wireMs, double allowed, const 
               bool ok) {
     const auto share = [&](double ms) { return 100.0 * ms / s.ms; };
     const double achieved = s.exchanges * 1000.0 / s.ms;
-    std::printf("%7d %6s %8.1f %8.1f %8.1f %8.3f %6.2f%% %6.2f%% %6.2f%% %6.2f%% %6.2f%% %7.1f %s\n",
-                baud, label, wireMs, achieved, allowed, achieved / allowed,
-                share(s.cpu.main.Total()), share(s.cpu.main.system), share(s.cpu.other.Total()),
-                share(s.cpu.drive.Total()), share(s.cpu.drive.system), Bench::ResidentMb(),
-                ok ? "" : "ERROR");
+    std::printf(
+        "%7d %6s %8.1f %8.1f %8.1f %8.3f %6.2f%% %6.2f%% %6.2f%% %6.2f%% %6.2f%% %7.1f %s\n", baud,
+        label, wireMs, achieved, allowed, achieved / allowed, share(s.cpu.main.Total()),
+        share(s.cpu.main.system), share(s.cpu.other.Total()), share(s.cpu.drive.Total()),
+        share(s.cpu.drive.system), Bench::ResidentMb(), ok ? "" : "ERROR");
     std::fflush(stdout);
 }
 
