@@ -9,6 +9,7 @@
 // the resident memory; each minute apart in a run longer than one.
 //
 // Usage: bench_monitoring_poll [seconds per rate, default 10] [drive turnaround ms, default 1]
+//                              [baud: only this rate, for profiling]
 
 #include <QComboBox>
 #include <chrono>
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
     std::printf("Monitoring four items + I/O word for %.0f s a rate, drive turnaround %d ms\n",
                 seconds, turnaroundMs);
     PrintHeader();
-    for (int baud : {9600, 115200}) Measure(baud, seconds, turnaroundMs);
+    const int onlyBaud = argc > 3 ? std::atoi(argv[3]) : 0;
+    for (int baud : {9600, 115200})
+        if (onlyBaud == 0 || onlyBaud == baud) Measure(baud, seconds, turnaroundMs);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/widgets/PaintCount.h"
+#include "tests/support/PaintCount.h"
 #include "widgets/ArrowLed.h"
 #include "widgets/LedMatrix.h"
 #include "widgets/SevenSegment.h"

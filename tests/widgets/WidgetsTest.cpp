@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "tests/widgets/PaintCount.h"
+#include "tests/support/PaintCount.h"
 #include "widgets/HangulFont.h"
 #include "widgets/LedBar.h"
 #include "widgets/MessageService.h"
