@@ -9,7 +9,7 @@
 // the resident memory; each minute apart in a run longer than one.
 //
 // Usage: bench_monitoring_poll [seconds per rate, default 10] [drive turnaround ms, default 1]
-//                              [baud: only this rate, for profiling]
+//                              [baud: only this rate, 0: both] [motor speed rpm, default 0]
 
 #include <QComboBox>
 #include <chrono>
@@ -71,7 +71,7 @@ void PrintRow(int baud, const char* label, double wireMs, double allowed, const 
     std::fflush(stdout);
 }
 
-void Measure(int baud, double seconds, int turnaroundMs) {
+void Measure(int baud, double seconds, int turnaroundMs, double rpm) {
     const std::set<pid_t> before = Bench::ThreadIds();
     PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = baud, .turnaroundMs = turnaroundMs});
     std::set<pid_t> driveThreads;
@@ -82,6 +82,13 @@ void Measure(int baud, double seconds, int turnaroundMs) {
     auto* window = s.OpenOnLine<TFrm_Monitoring>("Monitoring");
     if (!window) return Bench::NotOnLine(baud);
     RunFor(3000);  // the start-up sequence
+    if (rpm != 0) {
+        // A turning motor: its position changes between any two replies.
+        drive.WithSim([rpm](DriveSim& sim) {
+            sim.CatchUp();
+            sim.MotorModel().SetSpeedCommand(rpm);
+        });
+    }
     for (int slot = 5; slot <= 8; ++slot)
         window->findChild<QComboBox*>(QString("Combo%1").arg(slot))
             ->setCurrentIndex(std::array{1, 2, 4, 5}[slot - 5]);
@@ -153,7 +160,9 @@ int main(int argc, char** argv) {
                 seconds, turnaroundMs);
     PrintHeader();
     const int onlyBaud = argc > 3 ? std::atoi(argv[3]) : 0;
+    const double rpm = argc > 4 ? std::atof(argv[4]) : 0.0;
+    if (rpm != 0) std::printf("The motor turns at %.0f rpm\n", rpm);
     for (int baud : {9600, 115200})
-        if (onlyBaud == 0 || onlyBaud == baud) Measure(baud, seconds, turnaroundMs);
+        if (onlyBaud == 0 || onlyBaud == baud) Measure(baud, seconds, turnaroundMs, rpm);
     return 0;
 }

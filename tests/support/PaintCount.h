@@ -19,6 +19,12 @@ class PaintCount : public QObject {
         count_ = 0;
         return count;
     }
+    // Waits out the drawing a window does as it first appears (a second
+    // exposure may follow the first): Take() until nothing more comes.
+    void Settle() {
+        for (int quiet = 0, round = 0; quiet < 2 && round < 20; ++round)
+            quiet = Take() == 0 ? quiet + 1 : 0;
+    }
     // The area the paint events since the last Take() asked for.
     QRect Painted() const { return painted_; }
     void ForgetArea() { painted_ = QRect(); }

@@ -1,13 +1,16 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "tests/support/PaintCount.h"
 #include "widgets/HangulFont.h"
 #include "widgets/LedBar.h"
+#include "widgets/LiveLabel.h"
 #include "widgets/MessageService.h"
 #include "widgets/RectLed.h"
 #include "widgets/RoundLed.h"
@@ -137,6 +140,55 @@ class WidgetsTest : public QObject {
         lamp.resize(20, 20);
         QCOMPARE(Picture(lamp).size(), QSize(20, 20) * lamp.devicePixelRatio());
         QCOMPARE(lamp.Renders(), 4);
+    }
+
+    // A live label's new text draws the label alone: the tab page it sits in
+    // is neither laid out nor drawn again round it. A text or font that needs more
+    // room than any before gets it; hidden, the label leaves no room.
+    void liveLabelDrawsItselfAlone() {
+        QTabWidget tabs;
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* live = new LiveLabel(page);
+        auto* below = new QLabel("below", page);
+        layout->addWidget(live);
+        layout->addWidget(below);
+        layout->addStretch(1);
+        tabs.addTab(page, "Page");
+        QLabel* label = live->Label();
+        label->setText("Sample period 1.00 ms");
+        tabs.resize(400, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+
+        // Behind the label the page and the tabs draw the label's rectangle, nothing more.
+        PaintCount labelPaints(*label), tabPaints(tabs);
+        labelPaints.Settle();
+        tabPaints.Settle();
+        const QRect labelInTabs(label->mapTo(&tabs, QPoint(0, 0)), label->size());
+        for (const char* text : {"Sample period 0.98 ms", "1.02 ms", "Sample period 1.02 ms"}) {
+            tabPaints.ForgetArea();
+            label->setText(text);
+            QCOMPARE(labelPaints.Take(), 1);
+            tabPaints.Take();
+            QVERIFY(labelInTabs.contains(tabPaints.Painted()));
+        }
+
+        label->setMinimumSize(150, 34);
+        QTRY_COMPARE(live->height(), 34);
+        QFont large = label->font();
+        large.setPixelSize(40);
+        label->setFont(large);
+        QTRY_COMPARE(live->height(), label->sizeHint().height());
+        QCOMPARE(label->geometry(), live->rect());
+
+        const int belowTop = below->y();
+        label->hide();
+        QVERIFY(!live->isVisibleTo(page));
+        QTRY_VERIFY(below->y() < belowTop);
+        label->show();
+        QVERIFY(live->isVisibleTo(page));
+        QTRY_COMPARE(below->y(), belowTop);
     }
 
     void ledBarLightsTheShareOfItsSegmentsAndClamps() {
