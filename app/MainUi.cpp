@@ -249,6 +249,9 @@ QLabel* TMainForm::BuildStatusPanel(QWidget* bar) {
     ST_LedComPort->setObjectName("ST_LedComPort");
     ST_LedComPort->SetOnColor(Qt::yellow);
     ST_LedComPort->setFixedSize(14, 14);
+    // The lamp switches twice an exchange; on its own background the panel,
+    // its text and the status bar behind it are not drawn again each time.
+    ST_LedComPort->setAutoFillBackground(true);
     auto* inside = new QHBoxLayout(Panel_MainStatus);
     inside->setContentsMargins(4, 0, 0, 0);
     inside->addWidget(ST_LedComPort, 0, Qt::AlignVCenter);

@@ -1,5 +1,8 @@
 #include "bench/BenchTools.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -7,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace Bench {
 
@@ -32,6 +37,48 @@ double ResidentMb() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * 4096.0 / (1024 * 1024);
+}
+
+std::set<pid_t> ThreadIds() {
+    std::set<pid_t> ids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return ids;
+    while (const dirent* entry = readdir(tasks)) {
+        if (const int id = std::atoi(entry->d_name); id > 0) ids.insert(id);
+    }
+    closedir(tasks);
+    return ids;
+}
+
+namespace {
+
+// utime and stime of a /proc stat file, in ms; zero when it is gone (a thread that ended).
+CpuTime ReadStatCpu(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    // The command name may hold blanks and brackets: the fields start after the last ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    for (int field = 3; field < 14; ++field) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {user * msPerTick, system * msPerTick};
+}
+
+}  // namespace
+
+CpuSplit CpuMeter::Now() const {
+    CpuSplit split;
+    const CpuTime process = ReadStatCpu("/proc/self/stat");
+    split.main = ReadStatCpu("/proc/self/task/" + std::to_string(getpid()) + "/stat");
+    for (pid_t id : driveThreads_)
+        split.drive = split.drive + ReadStatCpu("/proc/self/task/" + std::to_string(id) + "/stat");
+    split.other = process - split.main - split.drive;
+    return split;
 }
 
 void NotOnLine(int baud) {

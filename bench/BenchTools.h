@@ -3,9 +3,12 @@
 // their QApplication, clocks for wall and CPU time, and an idle run of the
 // event loop.
 
+#include <sys/types.h>
+
 #include <QApplication>
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "tests/support/AppTestSupport.h"
 
@@ -25,6 +28,45 @@ Runs ReadRuns(int argc, char** argv);
 double ThreadCpuMs();
 // The process's resident memory.
 double ResidentMb();
+
+// The ids of the process's threads now.
+std::set<pid_t> ThreadIds();
+
+// Processor time, user and system apart, in ms.
+struct CpuTime {
+    double user = 0, system = 0;
+    double Total() const { return user + system; }
+    CpuTime operator-(const CpuTime& other) const {
+        return {user - other.user, system - other.system};
+    }
+    CpuTime operator+(const CpuTime& other) const {
+        return {user + other.user, system + other.system};
+    }
+};
+
+// The process's processor time split three ways, from the kernel's tick
+// counts of each thread: the main thread (all of the application's logic),
+// the stand-in drive's threads, and the rest of the process (timer and port
+// threads, and threads that have ended).
+struct CpuSplit {
+    CpuTime main, drive, other;
+    CpuSplit operator-(const CpuSplit& o) const {
+        return {main - o.main, drive - o.drive, other - o.other};
+    }
+    CpuSplit operator+(const CpuSplit& o) const {
+        return {main + o.main, drive + o.drive, other + o.other};
+    }
+};
+
+// Reads the split; the drive's threads are the ones named at construction.
+class CpuMeter {
+  public:
+    explicit CpuMeter(std::set<pid_t> driveThreads) : driveThreads_(std::move(driveThreads)) {}
+    CpuSplit Now() const;
+
+  private:
+    std::set<pid_t> driveThreads_;
+};
 // Says that the application could not go on line at `baud` or open its window.
 void NotOnLine(int baud);
 // Runs the event loop idle-waiting for `ms`, so the CPU time is the application's own.

@@ -5,7 +5,9 @@
 // against samples the window plotted, what the drive dropped and the window
 // overwrote, the main thread's CPU time as a share of one core, the
 // process's resident memory at start and end (the stand-in drive runs in
-// the same process), and the longest the main thread left a 10 ms timer waiting.
+// the same process), the longest the main thread left a 10 ms timer waiting
+// (its worst stall), and the processor time of the main thread, the
+// program's other threads and the stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "bench/BenchTools.h"
 #include "monitoring/MonitoringFrm.h"
@@ -38,7 +41,12 @@ int main(int argc, char** argv) {
     Bench::Application application(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 60.0;
 
+    const std::set<pid_t> before = Bench::ThreadIds();
     PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = kBaud});
+    std::set<pid_t> driveThreads;
+    for (pid_t id : Bench::ThreadIds())
+        if (!before.count(id)) driveThreads.insert(id);
+    const Bench::CpuMeter meter(driveThreads);
     drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "300"); });
     AppSession s(drive, {.baud = kBaud});
     s.GoOnLine();
@@ -64,6 +72,7 @@ int main(int argc, char** argv) {
     });
     const double rssStart = ResidentMb();
     const double cpuStart = ThreadCpuMs();
+    const Bench::CpuSplit splitStart = meter.Now();
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
@@ -71,6 +80,7 @@ int main(int argc, char** argv) {
     window->findChild<ToggleSwitch*>("Sw_Monitoring")->setChecked(true);
     RunFor(seconds * 1000.0);
     const double cpuMs = ThreadCpuMs() - cpuStart;
+    const Bench::CpuSplit split = meter.Now() - splitStart;
     const double wallMs = wall.nsecsElapsed() / 1e6;
     const double rssEnd = ResidentMb();
     const bool ok =
@@ -99,5 +109,11 @@ int main(int argc, char** argv) {
         "main thread cpu %.2f%% of one core; resident %.1f MB at start, %.1f MB at end; worst "
         "stall %.1f ms\n",
         100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs);
+    const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
+    std::printf(
+        "main thread %.2f%% (system %.2f%%), the program's other threads %.2f%%, the stand-in "
+        "drive's thread %.2f%% (system %.2f%%)\n",
+        share(split.main.Total()), share(split.main.system), share(split.other.Total()),
+        share(split.drive.Total()), share(split.drive.system));
     return ok ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "monitoring/MonitoringFrm.h"
 #include "widgets/ArrowLed.h"
 #include "widgets/LedMatrix.h"
+#include "widgets/LiveLabel.h"
 #include "widgets/Plot.h"
 #include "widgets/RectLed.h"
 #include "widgets/RockerSwitch.h"
@@ -63,19 +64,29 @@ QWidget* CaptionedLed(RoundLedButton*& led, const char* name, const QString& cap
     return row;
 }
 
-QLabel* Readout(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+// A value read out with every reply: a new value redraws the read-out alone.
+LiveLabel* Readout(const QString& name, QWidget* parent) {
+    auto* readout = new LiveLabel(parent);
+    QLabel* label = readout->Label();
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumSize(150, 34);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setStyleSheet("background-color: black; color: rgb(128, 255, 255);");
+    // Cyan on a black background that fills it whole, so a new value does not
+    // redraw the group and the page behind the read-out.
+    QPalette colours = label->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Light, QPalette::Midlight,
+                                     QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+        colours.setColor(role, Qt::black);
+    colours.setColor(QPalette::WindowText, QColor(128, 255, 255));
+    label->setPalette(colours);
+    label->setAutoFillBackground(true);
     QFont font("Arial");
     font.setPixelSize(26);
     font.setBold(true);
     label->setFont(font);
-    return label;
+    return readout;
 }
 
 }  // namespace
@@ -169,11 +180,12 @@ QWidget* TFrm_Monitoring::BuildReadouts() {
             grid->addLayout(arrows, row++, 0, 1, 2);
         }
         for (int n = group * 4 + 1; n <= group * 4 + 4; ++n, ++row) {
-            Label_Dig[n] = Readout(QString("Label_Dig%1").arg(n), section);
+            LiveLabel* readout = Readout(QString("Label_Dig%1").arg(n), section);
+            Label_Dig[n] = readout->Label();
             Label_Unit[n] = new QLabel(section);
             Label_Unit[n]->setObjectName(QString("Label_Unit%1").arg(n));
             Label_Unit[n]->setMinimumWidth(50);
-            grid->addWidget(Label_Dig[n], row, 0);
+            grid->addWidget(readout, row, 0);
             grid->addWidget(Label_Unit[n], row, 1);
         }
         grid->setRowStretch(row, 1);
@@ -248,9 +260,11 @@ QWidget* TFrm_Monitoring::BuildGraphPage() {
     auto* layout = new QVBoxLayout(page);
     Plot_Graph = Named(new Plot(page), "Plot_Graph");
     layout->addWidget(Plot_Graph, 1);
-    Label_StreamStatus = Named(new QLabel(page), "Label_StreamStatus");
+    // Its figures change with every plot tick.
+    auto* status = new LiveLabel(page);
+    Label_StreamStatus = Named(status->Label(), "Label_StreamStatus");
     Label_StreamStatus->hide();
-    layout->addWidget(Label_StreamStatus);
+    layout->addWidget(status);
     return page;
 }
 

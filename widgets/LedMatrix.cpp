@@ -1,5 +1,6 @@
 #include "widgets/LedMatrix.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 
@@ -21,11 +22,11 @@ const LedMatrix::Cell* LedMatrix::At(int row, int column) const {
 }
 
 void LedMatrix::SetCaption(int row, int column, const QString& caption) {
-    if (Cell* cell = At(row, column)) {
-        cell->caption = caption.left(kMaxCaption);
-        UpdateAccessibleState();
-        update();
-    }
+    Cell* cell = At(row, column);
+    if (!cell || cell->caption == caption.left(kMaxCaption)) return;
+    cell->caption = caption.left(kMaxCaption);
+    UpdateAccessibleState();
+    update(CellRect(row, column).toAlignedRect());
 }
 
 QString LedMatrix::Caption(int row, int column) const {
@@ -38,7 +39,8 @@ void LedMatrix::SetLit(int row, int column, bool lit) {
     if (!cell || cell->lit == lit) return;
     cell->lit = lit;
     UpdateAccessibleState();
-    update();
+    // The I/O word comes with every reply: only the lamp that changed is drawn, not the captions.
+    update(LampRect(CellRect(row, column)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 bool LedMatrix::IsLit(int row, int column) const {
@@ -47,8 +49,20 @@ bool LedMatrix::IsLit(int row, int column) const {
 }
 
 void LedMatrix::SetOnColor(const QColor& color) {
+    if (color == onColor_) return;
     onColor_ = color;
     update();
+}
+
+QRectF LedMatrix::CellRect(int row, int column) const {
+    const qreal cellWidth = width() / static_cast<qreal>(columns_);
+    const qreal cellHeight = height() / static_cast<qreal>(rows_);
+    return {column * cellWidth, row * cellHeight, cellWidth, cellHeight};
+}
+
+QRectF LedMatrix::LampRect(const QRectF& cell) const {
+    const qreal diameter = std::min(cell.height() * 0.6, 14.0);
+    return {cell.left() + 3, cell.center().y() - diameter / 2, diameter, diameter};
 }
 
 void LedMatrix::UpdateAccessibleState() {
@@ -60,23 +74,23 @@ void LedMatrix::UpdateAccessibleState() {
                                            : "on: " + lit.join(QStringLiteral(", ")));
 }
 
-void LedMatrix::paintEvent(QPaintEvent*) {
+void LedMatrix::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal cellWidth = width() / static_cast<qreal>(columns_);
-    const qreal cellHeight = height() / static_cast<qreal>(rows_);
-    const qreal diameter = std::min(cellHeight * 0.6, 14.0);
+    const QRect dirty = event->rect();
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
             const Cell& cell = *At(row, column);
-            const QRectF box(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
-            const QRectF lamp(box.left() + 3, box.center().y() - diameter / 2, diameter, diameter);
+            const QRectF box = CellRect(row, column);
+            const QRectF lamp = LampRect(box);
             painter.setPen(QPen(Qt::darkGray, 1));
             painter.setBrush(cell.lit ? onColor_ : onColor_.darker(400));
             painter.drawEllipse(lamp);
-            painter.setPen(palette().color(QPalette::WindowText));
             const QRectF text(lamp.right() + 4, box.top(), box.right() - lamp.right() - 5,
                               box.height());
+            // Laying out a caption costs more than the lamp: only when it is to be drawn.
+            if (!dirty.intersects(text.toAlignedRect())) continue;
+            painter.setPen(palette().color(QPalette::WindowText));
             painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                              fontMetrics().elidedText(cell.caption, Qt::ElideRight,
                                                       static_cast<int>(text.width())));

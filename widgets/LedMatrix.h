@@ -34,6 +34,8 @@ class LedMatrix : public QWidget {
     };
     Cell* At(int row, int column);
     const Cell* At(int row, int column) const;
+    QRectF CellRect(int row, int column) const;
+    QRectF LampRect(const QRectF& cell) const;
     void UpdateAccessibleState();
 
     int rows_, columns_;

@@ -161,7 +161,16 @@ PlotAxis Plot::ChannelAxis(int channel) const {
 
 void Plot::Recolour() {
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        channels_[i].graph->setPen(QPen(ChannelColour(static_cast<int>(i)), 1.2));
+        channels_[i].graph->setPen(QPen(ChannelColour(static_cast<int>(i)), lineWidth_));
+}
+
+// A line wider than one pixel goes through the general stroker, which costs
+// a frame of eight channels most of its time; one pixel wide it is drawn
+// directly.
+void Plot::SetLineWidth(double width) {
+    if (width == lineWidth_) return;
+    lineWidth_ = width;
+    Recolour();
 }
 
 void Plot::AddPoint(int channel, double x, double y) {
@@ -290,6 +299,7 @@ void Plot::Draw() {
     const bool streaming = dataSinceDraw_ && tracking_ && !paused_;
     dataSinceDraw_ = false;
     canvas_->setNotAntialiasedElements(streaming ? QCP::aePlottables : QCP::aeNone);
+    SetLineWidth(streaming ? kQuickLineWidth : kSmoothLineWidth);
     if (streaming) settleTimer_.start(kSettleMs);
     canvas_->replot(QCustomPlot::rpImmediateRefresh);
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;

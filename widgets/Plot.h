@@ -174,6 +174,7 @@ class Plot : public QWidget {
     void ApplyTracking();
     void SetXAxisRange(double lower, double upper);
     void Recolour();
+    void SetLineWidth(double width);
     QCPAxis* ValueAxis(PlotAxis axis) const;
     bool ValidChannel(int channel) const;
     static QColor ChannelColour(int index);
@@ -214,6 +215,9 @@ class Plot : public QWidget {
     double xSpan_ = 10.0;
     bool settingRange_ = false;
 
+    // The quick frames of a running stream draw one-pixel lines, the smooth ones wider.
+    static constexpr double kQuickLineWidth = 1.0, kSmoothLineWidth = 1.2;
+    double lineWidth_ = kSmoothLineWidth;
     bool dataSinceDraw_ = false;
     QTimer frameTimer_;
     QTimer settleTimer_;

@@ -51,20 +51,34 @@ void RectLed::SetOn(bool on) {
     update();
 }
 
+// The status lamp is given its text with every status reply: only a new one is drawn.
 void RectLed::SetLabel(const QString& label) {
+    if (label == label_) return;
     label_ = label;
     setAccessibleName(label);
-    update();
+    Redraw();
 }
 
 void RectLed::SetOnColor(const QColor& color) {
+    if (color == onColor_) return;
     onColor_ = color;
-    update();
+    Redraw();
 }
 
 void RectLed::SetOffColor(const QColor& color) {
+    if (color == offColor_) return;
     offColor_ = color;
+    Redraw();
+}
+
+void RectLed::Redraw() {
+    pictures_.Forget();
     update();
+}
+
+void RectLed::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) pictures_.Forget();
+    QWidget::changeEvent(event);
 }
 
 void RectLed::UpdateAccessibleState() {
@@ -73,6 +87,10 @@ void RectLed::UpdateAccessibleState() {
 
 void RectLed::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    pictures_.Paint(*this, painter, on_ ? 1 : 0, [this](QPainter& p) { Render(p); });
+}
+
+void RectLed::Render(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     const QColor base = on_ ? onColor_ : offColor_;

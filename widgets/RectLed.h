@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/PaintCache.h"
+
 class RectLed : public QWidget {
     Q_OBJECT
   public:
@@ -20,17 +22,23 @@ class RectLed : public QWidget {
     void SetOffColor(const QColor& color);
 
     QSize sizeHint() const override { return {81, 22}; }
+    // Pictures drawn so far: a blinking lamp lays out its label once a state.
+    int Renders() const { return pictures_.Renders(); }
 
   signals:
     void clicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void UpdateAccessibleState();
+    void Render(QPainter& painter) const;
+    void Redraw();
 
+    PaintCache pictures_;
     bool on_ = false;
     QString label_;
     QColor onColor_{255, 40, 40};

@@ -14,12 +14,19 @@ void RoundLed::SetOn(bool on) {
 }
 
 void RoundLed::SetOnColor(const QColor& color) {
+    if (color == onColor_) return;
     onColor_ = color;
+    pictures_.Forget();
     update();
 }
 
+// The communication lamp switches twice an exchange: its gradient is drawn once a state.
 void RoundLed::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    pictures_.Paint(*this, painter, on_ ? 1 : 0, [this](QPainter& p) { Render(p); });
+}
+
+void RoundLed::Render(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height()) - 2.0;
     const QRectF lamp((width() - side) / 2, (height() - side) / 2, side, side);

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "widgets/PaintCache.h"
+
 class RoundLed : public QWidget {
     Q_OBJECT
   public:
@@ -14,11 +16,16 @@ class RoundLed : public QWidget {
     void SetOnColor(const QColor& color);
 
     QSize sizeHint() const override { return {14, 14}; }
+    // Pictures drawn so far: a lamp switched back and forth draws each state once.
+    int Renders() const { return pictures_.Renders(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void Render(QPainter& painter) const;
+
+    PaintCache pictures_;
     bool on_ = false;
     QColor onColor_{Qt::yellow};
 };

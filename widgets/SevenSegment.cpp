@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -83,16 +82,20 @@ SevenSegmentDisplay::SevenSegmentDisplay(QWidget* parent) : QWidget(parent) {
 }
 
 void SevenSegmentDisplay::SetLitColor(const QColor& color) {
+    if (color == lit_) return;
     lit_ = color;
     update();
 }
 
 void SevenSegmentDisplay::SetUnlitColor(const QColor& color) {
+    if (color == unlit_) return;
     unlit_ = color;
     update();
 }
 
+// Displays are fed on every tick of a poll; only a change of what they show is drawn.
 void SevenSegmentDisplay::SetPatterns(std::vector<std::uint8_t> patterns, const QString& shown) {
+    if (patterns == patterns_ && shown == accessibleDescription()) return;
     patterns_ = std::move(patterns);
     setAccessibleDescription(shown);
     update();
@@ -179,7 +182,9 @@ void SevenSegmentReal::SetValue(double value) {
 // decimals. A value that needs more digits than the display has shows dashes.
 void SevenSegmentReal::Refresh() {
     QString text = QString::number(value_, 'f', decimals_);
-    if (text.startsWith('-') && text.count(QRegularExpression("[1-9]")) == 0) text.remove(0, 1);
+    const bool zero =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+    if (text.startsWith('-') && zero) text.remove(0, 1);
     std::vector<std::uint8_t> patterns;
     for (QChar c : text) {
         if (c == '.') {

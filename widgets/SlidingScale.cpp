@@ -8,17 +8,20 @@ SlidingScale::SlidingScale(QWidget* parent) : QWidget(parent) {
 }
 
 void SlidingScale::SetTitle(const QString& title) {
+    if (title == title_) return;
     title_ = title;
     setAccessibleName(title);
     update();
 }
 
 void SlidingScale::SetSpan(double span) {
-    if (span > 0) span_ = span;
+    if (!(span > 0) || span == span_) return;
+    span_ = span;
     update();
 }
 
 void SlidingScale::SetValue(double value) {
+    if (value == value_) return;
     value_ = value;
     setAccessibleDescription(QString::number(value));
     update();

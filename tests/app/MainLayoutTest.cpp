@@ -12,6 +12,7 @@
 #include "app/Logo.h"
 #include "platform/ThreadTimers.h"
 #include "tests/support/AppTestSupport.h"
+#include "tests/support/PaintCount.h"
 #include "widgets/ClockDisplay.h"
 #include "widgets/MessageService.h"
 
@@ -124,6 +125,28 @@ class MainLayoutTest : public QObject {
         QCOMPARE(AlarmLed(main)->Label(), QString("ALARM"));
         QCOMPARE(OnLineLed(main)->Label(), QString("Off Line"));
         QVERIFY(StatusPanel(main)->font().bold());
+    }
+
+    // The communication LED switches twice an exchange: it draws itself,
+    // on the background the panel would give it, and the status text and the
+    // bar behind it are not drawn again.
+    void communicationLedDrawsItselfAlone() {
+        TMainForm main(TMainForm::Options{false});
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        StatusPanel(main)->setText("On Line : COM1");
+        PaintCount lamp(*CommLed(main)), panel(*StatusPanel(main));
+        lamp.Take();
+        panel.Take();
+        for (bool on : {true, false, true, false}) {
+            main.SetCommLed(on);
+            QCOMPARE(lamp.Take(), 1);
+            QCOMPARE(panel.Take(), 0);
+        }
+        // Its corner, outside the lamp, is the panel's background beside it.
+        const QPoint at = CommLed(main)->geometry().topLeft();
+        QCOMPARE(CommLed(main)->grab().toImage().pixelColor(0, 0),
+                 StatusPanel(main)->grab().toImage().pixelColor(at.x() - 1, at.y()));
     }
 
     // The splash comes once, on the first show, and goes at a click or any key.

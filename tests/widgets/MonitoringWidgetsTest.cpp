@@ -4,9 +4,13 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
 
+#include "tests/support/PaintCount.h"
 #include "widgets/ArrowLed.h"
 #include "widgets/LedMatrix.h"
 #include "widgets/SevenSegment.h"
@@ -112,6 +116,109 @@ class MonitoringWidgetsTest : public QObject {
         QVERIFY(reverse != end);
         QVERIFY(reverse != picture(500));
         QCOMPARE(scale.accessibleName(), QString("SPEED"));
+    }
+
+    // The displays are fed on every tick of a poll: what they show already
+    // draws nothing, a change draws.
+    void displaysDrawOnlyChanges() {
+        struct Case {
+            const char* name;
+            std::function<std::unique_ptr<QWidget>()> make;
+            std::function<void(QWidget&)> same, changed;
+        };
+        const Case cases[] = {
+            {"seven-segment real",
+             [] {
+                 auto display = std::make_unique<SevenSegmentReal>();
+                 display->SetDigitCount(6);
+                 display->SetDecimals(1);
+                 display->SetValue(12.5);
+                 return display;
+             },
+             [](QWidget& w) {
+                 auto& display = static_cast<SevenSegmentReal&>(w);
+                 display.SetValue(12.5);
+                 display.SetValue(12.54);  // shown as 12.5 all the same
+                 display.SetDecimals(1);
+                 display.SetDigitCount(6);
+                 display.SetLitColor(display.LitColor());
+             },
+             [](QWidget& w) { static_cast<SevenSegmentReal&>(w).SetValue(-12.5); }},
+            {"seven-segment number",
+             [] {
+                 auto display = std::make_unique<SevenSegmentNumber>();
+                 display->SetDigitCount(3);
+                 display->SetValue(42);
+                 return display;
+             },
+             [](QWidget& w) { static_cast<SevenSegmentNumber&>(w).SetValue(42); },
+             [](QWidget& w) { static_cast<SevenSegmentNumber&>(w).SetValue(43); }},
+            {"sliding scale",
+             [] {
+                 auto scale = std::make_unique<SlidingScale>();
+                 scale->SetTitle("SPEED");
+                 scale->SetSpan(5000);
+                 scale->SetValue(300);
+                 return scale;
+             },
+             [](QWidget& w) {
+                 auto& scale = static_cast<SlidingScale&>(w);
+                 scale.SetValue(300);
+                 scale.SetSpan(5000);
+                 scale.SetTitle("SPEED");
+             },
+             [](QWidget& w) { static_cast<SlidingScale&>(w).SetValue(-300); }},
+            {"LED matrix",
+             [] {
+                 auto matrix = std::make_unique<LedMatrix>(3, 4);
+                 matrix->SetCaption(0, 1, "SV-ON");
+                 matrix->SetLit(0, 1, true);
+                 return matrix;
+             },
+             [](QWidget& w) {
+                 auto& matrix = static_cast<LedMatrix&>(w);
+                 matrix.SetLit(0, 1, true);
+                 matrix.SetCaption(0, 1, "SV-ON");
+                 matrix.SetOnColor(Qt::green);
+             },
+             [](QWidget& w) { static_cast<LedMatrix&>(w).SetLit(2, 3, true); }},
+        };
+        for (const Case& c : cases) {
+            std::unique_ptr<QWidget> widget = c.make();
+            widget->resize(widget->sizeHint().expandedTo(QSize(120, 60)));
+            widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+            PaintCount paints(*widget);
+            paints.Take();
+            c.same(*widget);
+            QVERIFY2(paints.Take() == 0, c.name);
+            c.changed(*widget);
+            QVERIFY2(paints.Take() == 1, c.name);
+        }
+    }
+
+    // A lamp of the I/O word that changes draws that lamp alone; its caption
+    // and the other cells are not laid out again, and the screen shows what a
+    // whole new drawing shows.
+    void ledMatrixDrawsTheLampThatChanged() {
+        LedMatrix matrix(3, 4);
+        matrix.resize(360, 66);
+        for (int n = 0; n < 12; ++n) matrix.SetCaption(n / 4, n % 4, QString("IN%1").arg(n));
+        matrix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&matrix));
+        PaintCount paints(matrix);
+        paints.Take();
+        paints.ForgetArea();
+        matrix.SetLit(1, 2, true);
+        QCOMPARE(paints.Take(), 1);
+        const QRect cell(180, 22, 90, 22);
+        QVERIFY(cell.contains(paints.Painted()));
+        QVERIFY(paints.Painted().width() < 24);  // the lamp, not its caption
+
+        const QImage onScreen = matrix.screen()->grabWindow(matrix.winId()).toImage();
+        const QImage whole = matrix.grab().toImage();
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32),
+                 whole.convertToFormat(QImage::Format_RGB32));
     }
 };
 

@@ -119,16 +119,26 @@ class PlotTest : public QObject {
     }
 
     // Thousands of points make one quick frame, not one a point; when the
-    // stream rests, one smooth frame follows and then nothing.
+    // stream rests, one smooth frame follows and then nothing. The quick
+    // frame draws one-pixel lines (wider ones go through the slow stroker),
+    // the smooth one the wider line again.
     void pointsAreDrawnAtABoundedRate() {
         Plot plot;
         plot.AddChannel("a");
+        plot.AddChannel("b");
+        auto* canvas = plot.findChild<QCustomPlot*>();
         QList<bool> smooth;  // of each frame, in order
-        connect(&plot, &Plot::Drawn, &plot, [&] { smooth << plot.LastDrawSmooth(); });
+        QList<qreal> widths;
+        connect(&plot, &Plot::Drawn, &plot, [&] {
+            smooth << plot.LastDrawSmooth();
+            for (int g = 0; g < canvas->graphCount(); ++g)
+                widths << canvas->graph(g)->pen().widthF();
+        });
         for (int i = 0; i < 5000; ++i) plot.AddPoint(0, i * 0.001, i % 100);
         QVERIFY(plot.DrawPending());
         QTRY_VERIFY(!plot.DrawPending());
         QCOMPARE(smooth, (QList<bool>{false, true}));
+        QCOMPARE(widths, (QList<qreal>{1.0, 1.0, 1.2, 1.2}));
         QCOMPARE(plot.PointCount(0), 5000);
     }
 

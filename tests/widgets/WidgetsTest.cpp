@@ -1,14 +1,27 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
 
+#include "tests/support/PaintCount.h"
 #include "widgets/HangulFont.h"
 #include "widgets/LedBar.h"
+#include "widgets/LiveLabel.h"
 #include "widgets/MessageService.h"
 #include "widgets/RectLed.h"
 #include "widgets/RoundLed.h"
+
+namespace {
+
+QImage Picture(QWidget& widget) {
+    return widget.grab().toImage();
+}
+
+}  // namespace
 
 class WidgetsTest : public QObject {
     Q_OBJECT
@@ -54,6 +67,128 @@ class WidgetsTest : public QObject {
         QCOMPARE(lamp.accessibleDescription(), QString("off"));
         lamp.SetOn(true);
         QCOMPARE(lamp.accessibleDescription(), QString("on"));
+    }
+
+    // The status lamp is given its text with every status reply: the same
+    // text or state again draws nothing, a new one draws the lamp, and a lamp
+    // that blinks lays out each state's picture once. What it shows is what
+    // a new lamp with the same settings shows, so no old picture survives.
+    void rectLedDrawsOnlyChanges() {
+        const auto fresh = [](const QString& label, bool on, const QFont& font = QFont()) {
+            auto led = std::make_unique<RectLed>();
+            led->resize(96, 22);
+            led->setFont(font);
+            led->SetLabel(label);
+            led->SetOn(on);
+            return led;
+        };
+        auto led = fresh("RUN", false);
+        led->show();
+        QVERIFY(QTest::qWaitForWindowExposed(led.get()));
+        PaintCount paints(*led);
+        paints.Take();
+
+        led->SetLabel("RUN");
+        led->SetOn(false);
+        led->SetOnColor(QColor(255, 40, 40));
+        QCOMPARE(paints.Take(), 0);
+        led->SetLabel("ALARM");
+        QCOMPARE(paints.Take(), 1);
+        QCOMPARE(Picture(*led), Picture(*fresh("ALARM", false)));
+
+        paints.Take();  // the picture's own drawing
+        const int renders = led->Renders();
+        for (bool on : {true, false, true, false}) {
+            led->SetOn(on);
+            QCOMPARE(paints.Take(), 1);
+        }
+        QCOMPARE(led->Renders(), renders + 1);  // the lit picture, once
+        led->SetOn(true);
+        QCOMPARE(Picture(*led), Picture(*fresh("ALARM", true)));
+
+        QFont bigger = led->font();
+        bigger.setPointSize(bigger.pointSize() + 4);
+        led->setFont(bigger);
+        QCOMPARE(Picture(*led), Picture(*fresh("ALARM", true, bigger)));
+        led->SetOffColor(Qt::blue);
+        led->SetOn(false);
+        QVERIFY(Picture(*led) != Picture(*fresh("ALARM", false, bigger)));
+    }
+
+    // The communication lamp switches twice an exchange: each state is drawn
+    // from its picture, made once; a new colour or size makes new pictures.
+    void roundLedDrawsEachStateOnce() {
+        RoundLed lamp;
+        lamp.resize(14, 14);
+        lamp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lamp));
+        PaintCount paints(lamp);
+        paints.Take();
+        for (bool on : {true, false, true, false, true}) {
+            lamp.SetOn(on);
+            lamp.SetOn(on);  // the same again: nothing more to draw
+            QCOMPARE(paints.Take(), 1);
+        }
+        QCOMPARE(lamp.Renders(), 2);
+        const QImage yellow = Picture(lamp);
+        paints.Take();                // the picture's own drawing
+        lamp.SetOnColor(Qt::yellow);  // the colour it has
+        QCOMPARE(paints.Take(), 0);
+        lamp.SetOnColor(Qt::green);
+        QCOMPARE(paints.Take(), 1);
+        QVERIFY(Picture(lamp) != yellow);
+        lamp.resize(20, 20);
+        QCOMPARE(Picture(lamp).size(), QSize(20, 20) * lamp.devicePixelRatio());
+        QCOMPARE(lamp.Renders(), 4);
+    }
+
+    // A live label's new text draws the label alone: the tab page it sits in
+    // is neither laid out nor drawn again round it. A text or font that needs more
+    // room than any before gets it; hidden, the label leaves no room.
+    void liveLabelDrawsItselfAlone() {
+        QTabWidget tabs;
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* live = new LiveLabel(page);
+        auto* below = new QLabel("below", page);
+        layout->addWidget(live);
+        layout->addWidget(below);
+        layout->addStretch(1);
+        tabs.addTab(page, "Page");
+        QLabel* label = live->Label();
+        label->setText("Sample period 1.00 ms");
+        tabs.resize(400, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+
+        // Behind the label the page and the tabs draw the label's rectangle, nothing more.
+        PaintCount labelPaints(*label), tabPaints(tabs);
+        labelPaints.Settle();
+        tabPaints.Settle();
+        const QRect labelInTabs(label->mapTo(&tabs, QPoint(0, 0)), label->size());
+        for (const char* text : {"Sample period 0.98 ms", "1.02 ms", "Sample period 1.02 ms"}) {
+            tabPaints.ForgetArea();
+            label->setText(text);
+            QCOMPARE(labelPaints.Take(), 1);
+            tabPaints.Take();
+            QVERIFY(labelInTabs.contains(tabPaints.Painted()));
+        }
+
+        label->setMinimumSize(150, 34);
+        QTRY_COMPARE(live->height(), 34);
+        QFont large = label->font();
+        large.setPixelSize(40);
+        label->setFont(large);
+        QTRY_COMPARE(live->height(), label->sizeHint().height());
+        QCOMPARE(label->geometry(), live->rect());
+
+        const int belowTop = below->y();
+        label->hide();
+        QVERIFY(!live->isVisibleTo(page));
+        QTRY_VERIFY(below->y() < belowTop);
+        label->show();
+        QVERIFY(live->isVisibleTo(page));
+        QTRY_COMPARE(below->y(), belowTop);
     }
 
     void ledBarLightsTheShareOfItsSegmentsAndClamps() {
