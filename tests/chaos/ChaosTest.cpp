@@ -1,0 +1,58 @@
+// A fixed set of chaos seeds, and the shrunk cases of what the driver found.
+
+#include <QTest>
+
+#include "tests/chaos/ChaosRun.h"
+#include "tests/support/RequireHangulFont.h"
+
+namespace {
+
+constexpr int kStepsPerSeed = 400;
+constexpr uint kSeeds = 24;
+
+// Fails with the seed, the steps up to the failure and a shrunk test case.
+void ExpectClean(const Steps& steps, std::uint32_t seed = 0) {
+    const RunResult result = RunSteps(steps);
+    if (result.failure.empty()) return;
+    const Steps shortest =
+        Shrink(Steps(steps.begin(), steps.begin() + result.failedStep + 1), result.failure, 60);
+    const std::string text = Report(seed, steps, result) + "shortest failing list:\n" +
+                             AsTestCase("seed" + std::to_string(seed), shortest, result.failure);
+    QFAIL(text.c_str());
+}
+
+}  // namespace
+
+class ChaosTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { REQUIRE_HANGUL_FONT(); }
+
+    void fixedSeeds_data() {
+        QTest::addColumn<uint>("seed");
+        for (uint seed = 1; seed <= kSeeds; ++seed)
+            QTest::newRow(qPrintable(QString("seed_%1").arg(seed))) << seed;
+    }
+    void fixedSeeds() {
+        QFETCH(uint, seed);
+        ExpectClean(GenerateSteps(seed, kStepsPerSeed), seed);
+    }
+
+    // A replay is only worth something if it is the same run.
+    void sameSeedSameRun() {
+        const Steps steps = GenerateSteps(5, kStepsPerSeed);
+        QCOMPARE(GenerateSteps(5, kStepsPerSeed), steps);
+        const RunResult first = RunSteps(steps);
+        const RunResult again = RunSteps(steps);
+        QVERIFY(first.requests > 100);
+        QCOMPARE(again.requests, first.requests);
+        QCOMPARE(again.ticks, first.ticks);
+        QCOMPARE(again.boxes, first.boxes);
+        QCOMPARE(again.failure, first.failure);
+    }
+
+    void foundCases() {}
+};
+
+QTEST_MAIN(ChaosTest)
+#include "ChaosTest.moc"
