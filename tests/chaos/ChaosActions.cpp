@@ -129,6 +129,13 @@ void Close(QWidget* window) {
     if (QMdiSubWindow* sub = SubWindow(window)) sub->close();
 }
 
+// The window a user works in comes to the front with the first click into it.
+QWidget* Used(ChaosWorld& world, int which) {
+    QWidget* window = Window(world, which);
+    Activate(world, window);
+    return window;
+}
+
 }  // namespace
 
 void Apply(ChaosWorld& world, const Step& step) {
@@ -156,37 +163,37 @@ void Apply(ChaosWorld& world, const Step& step) {
             Activate(world, Window(world, which));
             break;
         case StepKind::MonitorSwitch:
-            ToggleMonitoring(Window(world, 2));
+            ToggleMonitoring(Used(world, 2));
             break;
         case StepKind::MonitorPage:
-            ShowPage(Window(world, 2), step.a);
+            ShowPage(Used(world, 2), step.a);
             break;
         case StepKind::MonitorTime:
-            SelectTime(Window(world, 2), step.a);
+            SelectTime(Used(world, 2), step.a);
             break;
         case StepKind::EditorRead:
-            Click(Window(world, 0), "Btn_ParameterRead");
+            Click(Used(world, 0), "Btn_ParameterRead");
             break;
         case StepKind::EditorEdit:
-            EditValue(Window(world, 0), step.a, step.b);
+            EditValue(Used(world, 0), step.a, step.b);
             break;
         case StepKind::EditorGroup:
-            ChooseGroup(Window(world, 0), step.a);
+            ChooseGroup(Used(world, 0), step.a);
             break;
         case StepKind::StoreRead:
-            Click(Window(world, 1), "Btn_ReadStore");
+            Click(Used(world, 1), "Btn_ReadStore");
             break;
         case StepKind::StoreWrite:
-            Click(Window(world, 1), "Btn_PcToServoStore");
+            Click(Used(world, 1), "Btn_PcToServoStore");
             break;
         case StepKind::TriggerStart:
-            Click(Window(world, 3), "Btn_StartTrigger");
+            Click(Used(world, 3), "Btn_StartTrigger");
             break;
         case StepKind::AlarmLoad:
-            Click(Window(world, 4), "Btn_ErrorHistoryLoad");
+            Click(Used(world, 4), "Btn_ErrorHistoryLoad");
             break;
         case StepKind::AlarmClear:
-            Click(Window(world, 4), "Btn_ErrorHistoryClear");
+            Click(Used(world, 4), "Btn_ErrorHistoryClear");
             break;
         case StepKind::AlarmAck:
             world.Main().ST_LedAlarmClick();
@@ -198,10 +205,16 @@ void Apply(ChaosWorld& world, const Step& step) {
             world.Sim().SetAlarm(step.a);
             return;
         case StepKind::MonitorLed:
-            ChooseLamp(Window(world, 2), step.a);
+            ChooseLamp(Used(world, 2), step.a);
             break;
         case StepKind::MonitorItem:
-            ChooseItem(Window(world, 2), step.a, step.b);
+            ChooseItem(Used(world, 2), step.a, step.b);
+            break;
+        case StepKind::AlarmReset:
+            if (Window(world, 2))
+                Click(Used(world, 2), "Btn_ServoAlarmReset");
+            else
+                Click(Used(world, 3), "Btn_ServoAlarmResetTrigger");
             break;
     }
     world.Tick();  // what the user did shows before the next step

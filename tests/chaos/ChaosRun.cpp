@@ -7,6 +7,7 @@
 #include "platform/ComPort.h"
 #include "tests/chaos/ChaosActions.h"
 #include "tests/chaos/ChaosTexts.h"
+#include "tests/chaos/ChaosValues.h"
 #include "tests/chaos/ChaosWorld.h"
 
 namespace {
@@ -80,7 +81,12 @@ RunResult RunSteps(const Steps& steps) {
     const auto settle = Step{StepKind::Wait, kStuckMs / ChaosWorld::kTickMs + 100};
     for (std::size_t i = 0; i <= steps.size() && world.failure.empty(); ++i) {
         try {
-            Apply(world, i < steps.size() ? steps[i] : settle);
+            const Step& step = i < steps.size() ? steps[i] : settle;
+            const std::size_t boxes = world.Boxes().Boxes().size();
+            const long long modals = world.ModalRuns();
+            Apply(world, step);
+            if (step.kind == StepKind::StoreRead && world.ModalRuns() > modals)
+                CheckStoreRead(world, boxes);
         } catch (const std::exception& error) {
             world.Fail(std::string("an exception escaped: ") + error.what());
         } catch (...) {

@@ -3,16 +3,17 @@
 #include <array>
 #include <random>
 
+#include "protocol/AlarmTables.h"
 #include "sim/FailureMode.h"
 
 namespace {
 
 constexpr auto kKindNames = std::to_array<const char*>(
-    {"Wait",        "OnLineLed",     "PullCable",   "PlugCable",    "OpenWindow", "CloseWindow",
-     "Activate",    "MonitorSwitch", "MonitorPage", "MonitorTime",  "EditorRead", "EditorEdit",
-     "EditorGroup", "StoreRead",     "StoreWrite",  "TriggerStart", "AlarmLoad",  "AlarmClear",
-     "AlarmAck",    "Fault",         "DriveAlarm",  "MonitorLed",   "MonitorItem"});
-static_assert(kKindNames.size() == static_cast<std::size_t>(StepKind::MonitorItem) + 1);
+    {"Wait",        "OnLineLed",     "PullCable",   "PlugCable",    "OpenWindow",  "CloseWindow",
+     "Activate",    "MonitorSwitch", "MonitorPage", "MonitorTime",  "EditorRead",  "EditorEdit",
+     "EditorGroup", "StoreRead",     "StoreWrite",  "TriggerStart", "AlarmLoad",   "AlarmClear",
+     "AlarmAck",    "Fault",         "DriveAlarm",  "MonitorLed",   "MonitorItem", "AlarmReset"});
+static_assert(kKindNames.size() == static_cast<std::size_t>(StepKind::AlarmReset) + 1);
 
 constexpr std::array<const char*, kChaosWindows> kWindowNames = {"Editor", "Store", "Monitoring",
                                                                  "Trigger", "AlarmHistory"};
@@ -28,7 +29,7 @@ struct Weighted {
     StepKind kind;
     int weight;
 };
-constexpr std::array<Weighted, 23> kWeights = {{
+constexpr std::array<Weighted, 24> kWeights = {{
     {StepKind::Wait, 30},        {StepKind::OnLineLed, 1},     {StepKind::PullCable, 1},
     {StepKind::PlugCable, 1},    {StepKind::OpenWindow, 8},    {StepKind::CloseWindow, 3},
     {StepKind::Activate, 4},     {StepKind::MonitorSwitch, 8}, {StepKind::MonitorPage, 3},
@@ -36,7 +37,7 @@ constexpr std::array<Weighted, 23> kWeights = {{
     {StepKind::EditorGroup, 2},  {StepKind::StoreRead, 2},     {StepKind::StoreWrite, 1},
     {StepKind::TriggerStart, 4}, {StepKind::AlarmLoad, 3},     {StepKind::AlarmClear, 1},
     {StepKind::AlarmAck, 2},     {StepKind::Fault, 6},         {StepKind::DriveAlarm, 1},
-    {StepKind::MonitorLed, 3},   {StepKind::MonitorItem, 5},
+    {StepKind::MonitorLed, 3},   {StepKind::MonitorItem, 5},   {StepKind::AlarmReset, 1},
 }};
 
 int Pick(std::mt19937& random, int low, int high) {
@@ -54,6 +55,14 @@ StepKind PickKind(std::mt19937& random) {
     return StepKind::Wait;
 }
 
+// An alarm the drive has: one with a name.
+int NamedAlarm(std::mt19937& random) {
+    std::vector<int> named;
+    for (std::size_t code = 11; code < AlarmNames.size(); ++code)
+        if (!AlarmNames[code].empty()) named.push_back(static_cast<int>(code));
+    return named[static_cast<std::size_t>(Pick(random, 0, static_cast<int>(named.size()) - 1))];
+}
+
 Step FaultStep(std::mt19937& random) {
     const FailureMode mode = kFaults[static_cast<std::size_t>(Pick(random, 0, kFaults.size() - 1))];
     Step step{StepKind::Fault, static_cast<int>(mode), DefaultArgument(mode), 0};
@@ -61,7 +70,7 @@ Step FaultStep(std::mt19937& random) {
     if (mode == FailureMode::Stall) step.c = Pick(random, 300, 4000);
     if (mode == FailureMode::Split) step.b = Pick(random, 2, 6);
     if (mode == FailureMode::Garbage) step.b = Pick(random, 1, 12);
-    if (mode == FailureMode::ErrorReply) step.b = Pick(random, 11, 40);
+    if (mode == FailureMode::ErrorReply) step.b = NamedAlarm(random);
     return step;
 }
 
@@ -94,7 +103,14 @@ Step RandomStep(std::mt19937& random) {
             step = FaultStep(random);
             break;
         case StepKind::DriveAlarm:
-            step.a = Pick(random, 11, 40);
+            step.a = NamedAlarm(random);
+            break;
+        case StepKind::MonitorLed:
+            step.a = Pick(random, 0, 1);
+            break;
+        case StepKind::MonitorItem:
+            step.a = Pick(random, 1, 8);
+            step.b = Pick(random, 0, 12);
             break;
         default:
             break;
@@ -121,6 +137,8 @@ Steps GenerateSteps(std::uint32_t seed, int count) {
         }
         const Step step = RandomStep(random);
         steps.push_back(step);
+        if (step.kind == StepKind::DriveAlarm)
+            later.push_back({at + Pick(random, 1, 20), {StepKind::AlarmReset}});
         if (step.kind == StepKind::OnLineLed || step.kind == StepKind::PullCable) {
             const int back = at + Pick(random, 1, 12);
             if (step.kind == StepKind::PullCable) later.push_back({back, {StepKind::PlugCable}});

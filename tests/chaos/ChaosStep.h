@@ -32,6 +32,7 @@ enum class StepKind {
     DriveAlarm,     // a: the alarm code the drive raises
     MonitorLed,     // a: 0 the normal page's lamp, 1 the graph's
     MonitorItem,    // a: item list 1..8, b: the entry chosen
+    AlarmReset,     // the alarm reset of the monitoring or the trigger window
 };
 
 // The task windows a run opens, in the order of ChildWindow.

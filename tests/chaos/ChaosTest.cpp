@@ -51,7 +51,23 @@ class ChaosTest : public QObject {
         QCOMPARE(again.failure, first.failure);
     }
 
-    void foundCases() {}
+    // Found by the chaos driver (seed 20, shrunk): a store read that the drive's
+    // alarm ended closed its progress window without a word, once the
+    // monitoring window's next poll had cleared the alarm code before the main
+    // window's status tick could name it.
+    void foundCases() {
+        ExpectClean({
+            {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::OpenWindow, 2, 0, 0},
+            {StepKind::Wait, 157, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::DriveAlarm, 21, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::AlarmAck, 0, 0, 0},
+            {StepKind::StoreRead, 0, 0, 0},
+        });
+    }
 };
 
 QTEST_MAIN(ChaosTest)

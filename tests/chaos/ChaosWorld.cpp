@@ -29,6 +29,8 @@ ChaosWorld::ChaosWorld() : sim_(SimConfig(clock_)) {
     RegisterTaskWindows(*main_);
     main_->ComPort->AttachPeer(this);
     main_->show();
+    // Nobody looks: painting a hundred times a stepped second would only take time.
+    main_->setUpdatesEnabled(false);
     qApp->installEventFilter(this);
 }
 
@@ -47,8 +49,8 @@ void ChaosWorld::Heard(const std::string& bytes) {
     if (faulty) sim_.SetFailure(FailureMode::None);
     fault_ = {};
     // Answers keep their order; a stall holds back this one and all after it.
-    long long due =
-        pending_.empty() ? nowMs_ + kTickMs : std::max(pending_.back().dueMs, nowMs_ + kTickMs);
+    long long due = nowMs_ + kAnswerMs;
+    if (!pending_.empty()) due = std::max(due, pending_.back().dueMs);
     for (DriveSim::Exchange& exchange : exchanges) {
         due += exchange.reply.stallMs;
         for (std::string& chunk : exchange.reply.chunks)
@@ -76,17 +78,28 @@ void ChaosWorld::Run(int ticks) {
     for (int i = 0; i < ticks; ++i) Tick();
 }
 
+// Within the tick, time runs a millisecond at a time: an answer comes a few
+// milliseconds after its request and each channel ticks at its own moment,
+// so windows polling on different intervals take turns on the link as they
+// do in real time.
 void ChaosWorld::Tick() {
-    nowMs_ += kTickMs;
-    clock_.Advance(kTickMs / 1000.0);
-    Deliver();
-    FireTimers();
+    const QList<TiThreadTimers*> found = main_->findChildren<TiThreadTimers*>();
+    std::map<TiThreadTimers*, std::array<int, 9>> elapsed;
+    for (TiThreadTimers* timer : found) elapsed[timer] = elapsed_[timer];
+    elapsed_ = std::move(elapsed);
+    const std::vector<QPointer<TiThreadTimers>> timers(found.begin(), found.end());
+    for (int ms = 0; ms < kTickMs; ++ms) {
+        ++nowMs_;
+        clock_.Advance(0.001);
+        Deliver();
+        FireTimers(timers);
+    }
     QCoreApplication::processEvents();
     if (afterTick) afterTick();
 }
 
-// Only what was due at the start of the tick: an answer that makes the
-// program ask again is answered on a later tick, as on a real line.
+// Only what was due at the start of this millisecond: an answer that makes
+// the program ask again is answered later, as on a real line.
 void ChaosWorld::Deliver() {
     std::deque<Pending> due;
     while (!pending_.empty() && pending_.front().dueMs <= nowMs_) {
@@ -104,15 +117,9 @@ void ChaosWorld::Deliver() {
     }
 }
 
-// A channel ticks once per interval while enabled, back to back when
-// several intervals went by, as the threaded timers' backlog does.
-void ChaosWorld::FireTimers() {
-    const QList<TiThreadTimers*> timers = main_->findChildren<TiThreadTimers*>();
-    std::map<TiThreadTimers*, std::array<int, 9>> elapsed;
-    for (TiThreadTimers* timer : timers) elapsed[timer] = elapsed_[timer];
-    elapsed_ = std::move(elapsed);
-    std::vector<QPointer<TiThreadTimers>> alive(timers.begin(), timers.end());
-    for (QPointer<TiThreadTimers>& timer : alive) {
+// A channel ticks once per interval while it is enabled.
+void ChaosWorld::FireTimers(const std::vector<QPointer<TiThreadTimers>>& timers) {
+    for (const QPointer<TiThreadTimers>& timer : timers) {
         for (int channel = 1; channel <= TiThreadTimers::kChannels; ++channel) {
             if (!timer) break;
             int& elapsedMs = elapsed_[timer.data()][static_cast<std::size_t>(channel - 1)];
@@ -120,11 +127,9 @@ void ChaosWorld::FireTimers() {
                 elapsedMs = 0;
                 continue;
             }
-            elapsedMs += kTickMs;
-            const int interval = std::max(1, timer->Interval(channel));
-            const int ticks = std::min(elapsedMs / interval, TiThreadTimers::kMaxBacklog);
-            elapsedMs %= interval;
-            if (ticks > 0) timer->Fire(channel, ticks);
+            if (++elapsedMs < std::max(1, timer->Interval(channel))) continue;
+            elapsedMs = 0;
+            timer->Fire(channel);
         }
     }
 }
@@ -149,6 +154,7 @@ bool ChaosWorld::eventFilter(QObject* watched, QEvent* event) {
 
 void ChaosWorld::RunModal(QPointer<QWidget> window) {
     const long long start = nowMs_;
+    ++modalRuns_;
     while (window && window->isVisible()) {
         if (nowMs_ - start > kModalLimitMs)
             Fail("the progress window stayed open for " + std::to_string(kModalLimitMs / 1000) +

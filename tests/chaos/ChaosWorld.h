@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/LinkPeer.h"
 #include "sim/DriveSim.h"
@@ -28,6 +29,8 @@ class TiThreadTimers;
 class ChaosWorld : public QObject, public ILinkPeer {
   public:
     static constexpr int kTickMs = 10;
+    // From a request to its answer, as on a fast line.
+    static constexpr int kAnswerMs = 4;
     // A progress window still open after this long is a hung transfer.
     static constexpr int kModalLimitMs = 120'000;
 
@@ -40,8 +43,9 @@ class ChaosWorld : public QObject, public ILinkPeer {
     void Heard(const std::string& bytes) override;
     bool Present() const override { return plugged_; }
 
-    // 10 ms: the drive's answers due by now arrive, the timers whose interval
-    // has come round tick, posted events run; then the per-tick check.
+    // 10 ms, a millisecond at a time: the drive's answers due by then arrive
+    // and the timers whose interval has come round tick; then posted events
+    // run, then the per-tick check.
     void Tick();
     void Run(int ticks);
 
@@ -59,6 +63,8 @@ class ChaosWorld : public QObject, public ILinkPeer {
     long long Requests() const { return requests_; }
     int RequestsThisSecond() const { return requestsThisSecond_; }
     int MostRequestsInASecond() const { return mostInASecond_; }
+    // Progress windows shown so far.
+    long long ModalRuns() const { return modalRuns_; }
 
     // Called after every tick (the invariants); also while a progress window runs.
     std::function<void()> afterTick;
@@ -79,7 +85,7 @@ class ChaosWorld : public QObject, public ILinkPeer {
         bool hangUp = false;
     };
     void Deliver();
-    void FireTimers();
+    void FireTimers(const std::vector<QPointer<TiThreadTimers>>& timers);
     void RunModal(QPointer<QWidget> window);
     void CountRequest();
 
@@ -98,4 +104,5 @@ class ChaosWorld : public QObject, public ILinkPeer {
     long long secondStartMs_ = 0;
     int requestsThisSecond_ = 0;
     int mostInASecond_ = 0;
+    long long modalRuns_ = 0;
 };
