@@ -51,6 +51,13 @@ void TForm_ErrorDisplay::FormCreate() {
     }
     Plot_Error->SetTitleVisible(false);
     Plot_Error->SetSamplePeriod(AlarmData::kSamplePeriod);
+    Plot_Error->SetContextSource([this] {
+        CaptureContext context = DriveContext(comm_, QString());
+        int n = 0;
+        for (QComboBox* combo : Selectors())
+            context.settings.append({QString("Alarm data %1").arg(++n), combo->currentText()});
+        return context;
+    });
     Plot_Error->SetLegendVisible(false);  // until a quantity is chosen
     Plot_Error->RemoveAllChannels();
     Plot_Error->SetXRange(0, kInitialXSpan);

@@ -12,6 +12,7 @@
 #include "store/ParameterFile.h"
 #include "store/StoreForm.h"
 #include "trigger/TriggerForm.h"
+#include "widgets/Plot.h"
 
 // One line per window: main.RegisterChildWindow(ChildWindow::Kind, factory).
 // A command whose window is not registered here stays disabled.
@@ -24,9 +25,32 @@ QString ChooseParameterFile(QWidget* parent, const QString& directory, bool save
                       QString("Parameter files (%1)").arg(ParameterFile::NameFilter));
 }
 
+// A capture's parameters as a set: what the drive answered, by address.
+StoreSet CaptureSet(const CaptureContext& context) {
+    StoreSet set;
+    for (const auto& [address, value] : context.parameters) {
+        bool ok = false;
+        const int code = address.toInt(&ok);
+        if (ok && address.size() == 3 && IsSlot(GroupOf(code), NumberOf(code)))
+            set.Set(GroupOf(code), NumberOf(code) + 1, value.toStdString());
+    }
+    return set;
+}
+
+// The parameters that changed between two captures, in the compare window's words.
+QStringList CaptureDifferences(const CaptureContext& older, const CaptureContext& newer) {
+    if (older.parametersReadAt.isEmpty() || newer.parametersReadAt.isEmpty())
+        return {"The parameters were not read for both: nothing to compare."};
+    QStringList lines;
+    for (const std::string& line : DifferenceLines(CaptureSet(older), CaptureSet(newer)))
+        lines << QString::fromStdString(line);
+    return lines;
+}
+
 }  // namespace
 
 void RegisterTaskWindows(TMainForm& main) {
+    Plot::SetContextComparer(CaptureDifferences);
     // The store and the compare window address the same axis.
     const auto axis = std::make_shared<int>(0);
     main.RegisterChildWindow(ChildWindow::ParameterSet, [](TMainForm& m) -> QWidget* {

@@ -45,6 +45,7 @@
 
 #include "app/AlarmHistoryPicture.h"
 #include "app/ComparePicture.h"
+#include "app/FrequencyPictures.h"
 #include "app/InProcessDrive.h"
 #include "sim/DriveSim.h"
 #include "sim/Pty.h"
@@ -233,6 +234,8 @@ const Picture kPictures[] = {
     {"TForm_ErrorDisplay_Loaded", [](TMainForm&) { return AlarmHistoryPicture(); }},
     {"TFormCompare_Differences", [](TMainForm& main) { return CompareWindowPicture(main); }},
     {"TFormCompare_Report", [](TMainForm& main) { return CompareReportPicture(main); }},
+    {"SpectrumView", [](TMainForm&) { return SpectrumPicture(); }},
+    {"Plot_OverlayNotes", [](TMainForm&) { return OverlayNotesPicture(); }},
 #endif
     // The download window during a download and after it; before is TForm_PgmDown.
     {"TForm_PgmDown_Loading", [](TMainForm& main) { return DownloadPicture(main, false); }},

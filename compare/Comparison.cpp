@@ -63,6 +63,22 @@ std::vector<CompareRow> CompareSets(const StoreSet& left, const StoreSet& right)
     return rows;
 }
 
+std::vector<std::string> DifferenceLines(const StoreSet& older, const StoreSet& newer) {
+    std::vector<std::string> lines;
+    for (const CompareRow& row : CompareSets(older, newer)) {
+        if (!row.Differs()) continue;
+        const auto shown = [](const ValueText& value) {
+            return value.empty() ? std::string(CompareText::NoValue)
+                                 : std::string(TrimBlanks(value));
+        };
+        std::string line = row.shown + " " + row.def->name + CompareText::LabelSeparator +
+                           shown(row.left) + CompareText::Arrow + shown(row.right);
+        for (const std::string& change : row.changes) line += " (" + change + ")";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 int CountDiffering(const std::vector<CompareRow>& rows) {
     return static_cast<int>(std::ranges::count_if(rows, &CompareRow::Differs));
 }

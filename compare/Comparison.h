@@ -36,6 +36,11 @@ StoreSet DefaultSet();
 // One row per catalogue parameter, in code order.
 std::vector<CompareRow> CompareSets(const StoreSet& left, const StoreSet& right);
 
+// One line a parameter that differs between two sets read from drives, in
+// words: "P1.00 시스템 게인: 50 → 77", the coded ones with their changed choices.
+// A parameter neither set holds is left out.
+std::vector<std::string> DifferenceLines(const StoreSet& older, const StoreSet& newer);
+
 int CountDiffering(const std::vector<CompareRow>& rows);
 // "7 of 84 differ".
 std::string DifferCountText(const std::vector<CompareRow>& rows);

@@ -95,7 +95,8 @@ std::optional<double> StreamRate::PeriodMs(std::int64_t ms) {
 }
 
 std::string StreamStatusText(std::optional<double> periodMs, int requestedMs,
-                             std::int64_t overwritten, std::int64_t unplottable) {
+                             std::int64_t overwritten, std::int64_t unplottable,
+                             std::int64_t lostReplies) {
     char period[32] = "-";
     if (periodMs) std::snprintf(period, sizeof period, "%.2f ms", *periodMs);
     char text[160];
@@ -103,7 +104,8 @@ std::string StreamStatusText(std::optional<double> periodMs, int requestedMs,
                   "Sample period %s (requested %d ms)   Overwritten %lld   Unplottable %lld",
                   period, requestedMs, static_cast<long long>(overwritten),
                   static_cast<long long>(unplottable));
-    return text;
+    if (lostReplies == 0) return text;
+    return std::string(text) + "   Lost replies " + std::to_string(lostReplies);
 }
 
 int StreamPollDelayMs(int timeSelect) {

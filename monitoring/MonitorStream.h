@@ -73,6 +73,9 @@ class StreamRate {
     std::deque<std::pair<std::int64_t, int>> arrivals_;
 };
 
-// What the page shows under the graph while it streams.
+// What the page shows under the graph while it streams. Lost replies (their
+// samples never reached the window, so later samples are drawn early) are
+// named only once there are any.
 std::string StreamStatusText(std::optional<double> periodMs, int requestedMs,
-                             std::int64_t overwritten, std::int64_t unplottable);
+                             std::int64_t overwritten, std::int64_t unplottable,
+                             std::int64_t lostReplies = 0);

@@ -119,6 +119,7 @@ class TFrm_Monitoring : public QWidget, public IMonitorWindow, private StartupSe
     Plot* GraphPlot() const { return Plot_Graph; }
     const StreamRing& Stream() const { return stream_; }
     std::int64_t Unplottable() const { return unplottable_; }
+    std::int64_t LostStreamReplies() const { return lostReplies_; }
     double StreamTime = 0.0;  // x of the next stream sample; CLEAR sets it to 0
     double StreamStep = 0.0;  // seconds between stream samples
     const std::string& SlotCode(int slot) const {
@@ -205,8 +206,11 @@ class TFrm_Monitoring : public QWidget, public IMonitorWindow, private StartupSe
     StreamRing stream_;
     StreamRate rate_;
     std::int64_t unplottable_ = 0;
-    QElapsedTimer channelClock_;  // MDM points: seconds since the channels were made
-    QElapsedTimer streamClock_;   // arrival times for the achieved period
+    // Stream replies the engine dropped after a resend: their samples are gone.
+    std::int64_t lostReplies_ = 0;
+    std::int32_t droppedSeen_ = 0;  // the engine's DroppedReplies at the last stream reply
+    QElapsedTimer channelClock_;    // MDM points: seconds since the channels were made
+    QElapsedTimer streamClock_;     // arrival times for the achieved period
 
     // Left column.
     RoundLedButton* Led_SelectD = nullptr;

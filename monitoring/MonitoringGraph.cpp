@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 #include <span>
 
 #include "monitoring/MonitorItems.h"
@@ -27,6 +28,16 @@ constexpr double kYSpan = 100.0;
 
 void TFrm_Monitoring::SetUpGraph() {
     Plot_Graph->SetTitle("Monitoring");
+    Plot_Graph->SetContextSource([this] {
+        CaptureContext context = DriveContext(comm_, Label_Axis->text());
+        context.settings.append({"Time select", comm_.GraphTimeSelect == 0
+                                                    ? QString("0 (polled)")
+                                                    : QString("%1 ms").arg(comm_.GraphTimeSelect)});
+        QStringList items;
+        for (int c = 0; c < Plot_Graph->ChannelCount(); ++c) items << Plot_Graph->ChannelTitle(c);
+        context.settings.append({"Items", items.join("; ")});
+        return context;
+    });
     Plot_Graph->RemoveAllChannels();
     Plot_Graph->SetXSpan(kXSpan);
     Plot_Graph->SetYRange(PlotAxis::Y1, 0.0, kYSpan);
@@ -69,6 +80,8 @@ void TFrm_Monitoring::StartStream() {
     stream_.Reset(static_cast<int>(chosen.size()));
     stream_.ResetCounts();
     unplottable_ = 0;
+    lostReplies_ = 0;
+    droppedSeen_ = comm_.DroppedReplies;
     rate_.Reset();
     streamClock_.start();
     StreamStep = comm_.GraphTimeSelect / 1000.0;
@@ -84,6 +97,11 @@ void TFrm_Monitoring::StartStream() {
 
 // Continuation of the stream: buffer the reply's samples and ask for more.
 void TFrm_Monitoring::ReadMonitorStream() {
+    // After a resend the drive answers every copy, each with samples of its
+    // own, and the engine keeps only the first answer: say so rather than
+    // draw what follows as if nothing were missing.
+    lostReplies_ += std::max(comm_.DroppedReplies - droppedSeen_, 0);
+    droppedSeen_ = comm_.DroppedReplies;
     const std::int64_t before = stream_.Written();
     stream_.Write(comm_.ReadData.Data);
     rate_.Arrived(streamClock_.isValid() ? streamClock_.elapsed() : 0,
@@ -117,8 +135,8 @@ void TFrm_Monitoring::ThreadTimers1Timer1() {
 
 void TFrm_Monitoring::ShowStreamStatus() {
     const auto period = rate_.PeriodMs(streamClock_.isValid() ? streamClock_.elapsed() : 0);
-    Label_StreamStatus->setText(QString::fromStdString(
-        StreamStatusText(period, comm_.GraphTimeSelect, stream_.Overwritten(), unplottable_)));
+    Label_StreamStatus->setText(QString::fromStdString(StreamStatusText(
+        period, comm_.GraphTimeSelect, stream_.Overwritten(), unplottable_, lostReplies_)));
 }
 
 void TFrm_Monitoring::Btn_GraphClearClick() {

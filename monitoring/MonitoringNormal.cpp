@@ -181,7 +181,9 @@ void TFrm_Monitoring::StopMonitoring() {
 }
 
 void TFrm_Monitoring::ThreadTimers1Timer2() {
-    if (!link_.LinkFree()) return;
+    // A tick posted before polling was stopped (by the user or an abort) still
+    // arrives; it must not send on a link that has gone.
+    if (!Sw_Monitoring->isChecked() || !link_.LinkFree()) return;
     if (startup_.PollStep == 0) {
         comm_.Request(Cmd::MDM, comm_.SendData.Data);
         startup_.PollStep = 3;
@@ -189,4 +191,7 @@ void TFrm_Monitoring::ThreadTimers1Timer2() {
         comm_.Poll(Cmd::STS, AwaitData);  // SendData.Data keeps the items polled
         startup_.PollStep = 0;
     }
+    // A poll that could not be written (the line went away under it) ends the
+    // polling as an abort would; the user has been told once already.
+    if (comm_.LastSendFailed) comm_.AbortExchange();
 }

@@ -80,11 +80,20 @@ std::optional<ProgressResult> ProgressPoll::TickEtc(IMonitorLink& link) {
 }
 
 std::optional<JogSpeedRead::Result> JogSpeedRead::Tick(IMonitorLink& link) {
-    if (link.LinkFree() && SpeedReadTicks == 0) {
+    if (SpeedReadTicks == 0) {
+        // Another exchange still on the line: the read waits its turn instead of
+        // counting ticks in which it could not have been answered.
+        if (!link.LinkFree()) return std::nullopt;
         link.ReadValue().clear();
         link.Send(Cmd::SET, "201", AwaitData);
+        SpeedReadTicks = 1;
+        return std::nullopt;
     }
-    if (link.LinkFree() && !link.ReadValue().empty() && SpeedReadTicks != 0) {
+    // While the request is on the line the engine's time-out and resends
+    // decide; a loaded machine must not make the read give up on a reply that
+    // is still coming.
+    if (!link.LinkFree()) return std::nullopt;
+    if (!link.ReadValue().empty()) {
         SpeedReadTicks = 0;
         const std::string& text = link.ReadValue();
         int speed = 0;
@@ -93,11 +102,10 @@ std::optional<JogSpeedRead::Result> JogSpeedRead::Tick(IMonitorLink& link) {
         if (error != std::errc() || end != text.data() + text.size()) return Result{};
         return Result{speed};
     }
-    if (SpeedReadTicks > 10) {
+    if (++SpeedReadTicks > kGiveUpTicks) {
         SpeedReadTicks = 0;
         return Result{};
     }
-    ++SpeedReadTicks;
     return std::nullopt;
 }
 

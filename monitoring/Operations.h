@@ -59,6 +59,9 @@ class ProgressPoll {
 // The read of Pr-2.01 before jog commands start (channel 9).
 class JogSpeedRead {
   public:
+    // Free ticks without a value after which the read is given up.
+    static constexpr int kGiveUpTicks = 11;
+
     int SpeedReadTicks = 0;
 
     struct Result {

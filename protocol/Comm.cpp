@@ -130,9 +130,17 @@ void TComm::EndWait() {
     hooks_.SetTimeoutTimer(false);
 }
 
+// A value the drive acknowledged is what it holds now, as much as one it answered.
+void TComm::KeepWrittenValue() {
+    if (SendData.Command != Cmd::STR && SendData.Command != Cmd::CHP) return;
+    if (SendData.Data.size() <= 3) return;  // a store of what is already there
+    DriveParameters[SendData.Data.substr(0, 3)] = SendData.Data.substr(3);
+}
+
 void TComm::OnAwaitAck() {
     const char first = FirstByte(RxBuffer);
     if (first == Frame::ACK) {
+        KeepWrittenValue();
         EndWait();
         return;
     }

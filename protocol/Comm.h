@@ -4,7 +4,9 @@
 // sets LinkState to the answer the command catalogue gives); received chunks,
 // time-out ticks and errors all pass through here.
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,11 @@ class TComm {
     // The drive's motor name (TYP) and firmware version (VER) as last read
     // since start-up, whichever window asked; empty until then.
     std::string DriveMotorName, DriveVersion;
+    // Every parameter value the drive has answered (or acknowledged) since
+    // start-up, by address, and when the last answer came (a capture records
+    // the set that made it).
+    std::map<std::string, std::string> DriveParameters;
+    std::chrono::system_clock::time_point DriveParametersReadAt{};
 
     // Window references, set while the window exists. The editor whose store
     // is outstanding gets a refusal (EditorRef); the window that started the
@@ -142,6 +149,7 @@ class TComm {
     void SendAwaiting(std::string_view command, const std::string& data, std::uint8_t awaited);
     void OnAck();
     void OnAwaitAck();
+    void KeepWrittenValue();
     void OnAwaitData();
     void OnAwaitRest();
     void OnAwaitAliveAck();

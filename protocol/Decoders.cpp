@@ -79,7 +79,12 @@ void TComm::DecodeValue() {
         RejectReply();
         return;
     }
-    ExtractValue(7);
+    ReadData.Axis = std::string(1, RxBuffer.at(1));
+    const auto value = ReplyValue(RxBuffer, 7);
+    if (!value) return;
+    ReadData.Data = *value;
+    DriveParameters[SendData.Data.substr(0, 3)] = *value;
+    DriveParametersReadAt = std::chrono::system_clock::now();
 }
 
 void TComm::DecodeMonitorValue() {

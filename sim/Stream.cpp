@@ -42,6 +42,7 @@ void Stream::SampleUpTo(double now) {
 std::optional<std::string> Stream::TakeReply() {
     if (backlog_.empty()) return std::nullopt;
     std::string value;
+    lastReply_ = 0;
     while (!backlog_.empty()) {
         const std::string& sample = backlog_.front();
         const std::size_t size = value.size() + (value.empty() ? 0 : 1) + sample.size();
@@ -50,6 +51,7 @@ std::optional<std::string> Stream::TakeReply() {
         value += sample;
         backlog_.pop_front();
         ++sent_;
+        ++lastReply_;
     }
     return value;
 }

@@ -33,6 +33,8 @@ class Stream {
     std::int64_t Sampled() const { return sampled_; }
     std::int64_t Sent() const { return sent_; }
     std::int64_t Dropped() const { return dropped_; }
+    // Samples in the last reply value taken, so a test knows what one reply in flight held.
+    std::int64_t LastReplySamples() const { return lastReply_; }
 
   private:
     bool running_ = false;
@@ -44,4 +46,5 @@ class Stream {
     Motor motor_;
     std::deque<std::string> backlog_;
     std::int64_t sampled_ = 0, sent_ = 0, dropped_ = 0;
+    std::int64_t lastReply_ = 0;
 };

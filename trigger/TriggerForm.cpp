@@ -29,6 +29,12 @@ TFrmTrigger::TFrmTrigger(TComm& comm, QWidget* parent)
     BuildUi();
     FormCreate();
     comm_.TriggerRef = this;
+    Plot_Trigger->SetContextSource([this] {
+        CaptureContext context = DriveContext(comm_, Label_AxisTrigger->text());
+        for (const auto& [name, value] : TriggerSettingWords(recorded_))
+            context.settings.append({QString::fromStdString(name), QString::fromStdString(value)});
+        return context;
+    });
 }
 
 TFrmTrigger::~TFrmTrigger() {
@@ -149,6 +155,7 @@ void TFrmTrigger::Btn_StartTriggerClick() {
     }
     const TriggerSettings s = Settings();
     capture_.SetNomal(ToggleSw_SingleNomal->isChecked());
+    recorded_ = s;
     Plot_Trigger->SetSamplePeriod(s.SampleSeconds());
     capture_.Start(TriggerSetupString(s), s.number, s.SampleSeconds());
 }

@@ -85,6 +85,7 @@ class TFrmTrigger : public QWidget, public ITriggerWindow, private ITriggerCaptu
     TComm& comm_;
     TriggerCapture capture_;
     int triggerAxis_ = 0;
+    TriggerSettings recorded_;  // the settings of the last recording started
     bool active_ = false;
     bool activationHooked_ = false;
     bool closing_ = false;

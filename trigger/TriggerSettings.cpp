@@ -54,3 +54,23 @@ std::string TriggerSetupString(const TriggerSettings& s) {
     if (s.LevelEnabled()) setup += std::to_string(s.level);
     return setup;
 }
+
+std::vector<std::pair<std::string, std::string>> TriggerSettingWords(const TriggerSettings& s) {
+    using namespace TriggerLists;
+    const auto entry = [](auto& list, int index) {
+        return index >= 0 && index < static_cast<int>(list.size()) ? std::string(list[index])
+                                                                   : std::to_string(index);
+    };
+    return {
+        {"Trigger set-up", TriggerSetupString(s)},
+        {"Channel 1", entry(ChannelTexts, s.channel1)},
+        {"Channel 2", entry(ChannelTexts, s.channel2)},
+        {"Trigger source",
+         s.ioSource ? entry(IoSourceTexts, s.sourceEntry) : entry(DataSourceTexts, s.sourceEntry)},
+        {"Trigger Time Division", std::to_string(s.division) + " x 200 us"},
+        {"Number of Data", std::to_string(s.number)},
+        {"Edge", s.positiveEdge ? "Positive" : "Negative"},
+        {"Trigger Point", std::to_string(s.point)},
+        {"Trigger Level", s.LevelEnabled() ? std::to_string(s.level) : "-"},
+    };
+}

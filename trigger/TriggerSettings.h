@@ -7,6 +7,8 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TriggerLists {
 inline constexpr int kChannelCount = 10;
@@ -42,6 +44,10 @@ struct TriggerSettings {
     double SampleSeconds() const { return division * 0.0002; }
     double XSpan() const { return SampleSeconds() * number * 10; }
 };
+
+// The settings in words, name and value, beginning with the set-up string
+// itself: what a capture file records of the recording it holds.
+std::vector<std::pair<std::string, std::string>> TriggerSettingWords(const TriggerSettings& s);
 
 // The MOT set-up: channels, source, division, number, edge, point and (while
 // the level box is enabled) the level, with no separators.

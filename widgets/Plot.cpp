@@ -1,5 +1,6 @@
 #include "widgets/Plot.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -39,7 +40,19 @@ void Plot::BuildUi() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(canvas_, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(canvas_, 1);
+    overlayNotes_ = new QLabel(this);
+    overlayNotes_->setObjectName("Label_OverlayNotes");
+    overlayNotes_->setWordWrap(true);
+    overlayNotes_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    overlayNotes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    overlayNotes_->setFixedWidth(240);
+    overlayNotes_->setContentsMargins(6, 4, 4, 4);
+    overlayNotes_->hide();
+    body->addWidget(overlayNotes_);
+    layout->addLayout(body, 1);
     readout_ = new QLabel(this);
     readout_->setObjectName("Label_CursorReadout");
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "widgets/CaptureContext.h"
 #include "widgets/PlotAxis.h"
 
 class QAction;
@@ -115,6 +116,18 @@ class Plot : public QWidget {
     void RemoveOverlays();
     int OverlayChannelCount() const { return static_cast<int>(overlays_.size()); }
 
+    // What a saved capture records of its making; the window that feeds the
+    // plot knows (the drive as last read, its own settings).
+    using ContextSource = std::function<CaptureContext()>;
+    void SetContextSource(ContextSource source) { contextSource_ = std::move(source); }
+    CaptureContext CurrentContext() const;
+    // How two contexts' parameter sets differ in words, for every plot of the
+    // program; without one, the differing addresses are listed.
+    static void SetContextComparer(ContextComparer comparer);
+    // Beside the plot while overlays are loaded: each capture's context, the
+    // live one, and the parameters that changed between them.
+    QString OverlayNotes() const;
+
     // Asks for a file name (save or open); tests put in their own. Empty: cancelled.
     using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption,
                                               const QString& filter)>;
@@ -123,6 +136,8 @@ class Plot : public QWidget {
     double LastDrawMs() const { return lastDrawMs_; }
     double LastDrawCpuMs() const { return lastDrawCpuMs_; }  // the processor time of it
     bool LastDrawSmooth() const;  // false for the quick frames of a running stream
+    // A frame or the smooth frame after a stream is still to come.
+    bool DrawPending() const { return frameTimer_.isActive() || settleTimer_.isActive(); }
 
   signals:
     void Drawn();  // after each frame; LastDrawMs() tells how long it took
@@ -176,6 +191,14 @@ class Plot : public QWidget {
     bool paused_ = false;
     double samplePeriod_ = 0.0;
     std::vector<QCPGraph*> overlays_;
+    struct OverlayCapture {
+        QString name;
+        CaptureContext context;
+    };
+    std::vector<OverlayCapture> overlayCaptures_;
+    ContextSource contextSource_;
+    QLabel* overlayNotes_ = nullptr;
+    void ShowOverlayNotes();
     QCPTextElement* titleElement_ = nullptr;
     QString title_;
     bool titleVisible_ = true;

@@ -46,6 +46,8 @@ class CaptureReader {
         return error_.isEmpty() ? QStringLiteral("The capture file is truncated.") : error_;
     }
     QString ReadHeader(PlotCapture& capture, qint64& points);
+    bool ReadContextRecord(const QList<QByteArray>& fields, CaptureContext& context);
+    QString ReadParameters(const QList<QByteArray>& fields, CaptureContext& context);
     QString ReadPoints(PlotCapture& capture, qint64 points);
 
     QIODevice& in_;
@@ -82,18 +84,32 @@ QString CaptureReader::Read(PlotCapture& result) {
     return {};
 }
 
+// "2.0" or "1": the major and minor version; nullopt for anything else.
+std::optional<std::pair<int, int>> ReadVersion(const QByteArray& field) {
+    const QList<QByteArray> parts = field.split('.');
+    if (parts.size() > 2) return std::nullopt;
+    bool ok = false, minorOk = true;
+    const int major = parts[0].toInt(&ok);
+    const int minor = parts.size() == 2 ? parts[1].toInt(&minorOk) : 0;
+    if (!ok || !minorOk || major < 1 || minor < 0) return std::nullopt;
+    return std::pair{major, minor};
+}
+
 QString CaptureReader::ReadHeader(PlotCapture& capture, qint64& points) {
     QByteArray line;
     if (!NextLine(line)) return error_.isEmpty() ? "This file is not a plot capture." : error_;
     const QList<QByteArray> magic = SplitCsvLine(line);
     if (magic.size() != 2 || magic[0] != kMagic) return "This file is not a plot capture.";
-    bool ok = false;
-    const int version = magic[1].toInt(&ok);
-    if (!ok || version < 1) return "This file is not a plot capture.";
-    if (version > kPlotCaptureVersion)
+    const auto version = ReadVersion(magic[1]);
+    if (!version) return "This file is not a plot capture.";
+    if (version->first > kPlotCaptureVersion)
         return QString("This capture is in format version %1; this program reads version %2.")
-            .arg(version)
+            .arg(QString::fromLatin1(magic[1]))
             .arg(kPlotCaptureVersion);
+    const bool hasContext = version->first >= 2;
+    // A later minor version may add records; this program leaves them out.
+    const bool skipUnknown =
+        version->first == kPlotCaptureVersion && version->second > kPlotCaptureMinor;
 
     for (;;) {
         if (!NextLine(line)) return EndError();
@@ -101,6 +117,11 @@ QString CaptureReader::ReadHeader(PlotCapture& capture, qint64& points) {
         const QByteArray& kind = fields[0];
         if (kind == "title" && fields.size() == 2) {
             capture.title = QString::fromUtf8(fields[1]);
+        } else if (hasContext && ReadContextRecord(fields, capture.context)) {
+            if (!error_.isEmpty()) return error_;
+            if (kind == "parameters")
+                if (QString error = ReadParameters(fields, capture.context); !error.isEmpty())
+                    return error;
         } else if (kind == "channel" && fields.size() == 3) {
             const auto axis = AxisFromName(QString::fromUtf8(fields[1]));
             if (!axis) return Damaged("unknown axis");
@@ -110,6 +131,7 @@ QString CaptureReader::ReadHeader(PlotCapture& capture, qint64& points) {
             capture.channels.append({QString::fromUtf8(fields[2]), *axis,
                                      QSharedPointer<QCPGraphDataContainer>::create()});
         } else if (kind == "points" && fields.size() == 2) {
+            bool ok = false;
             points = fields[1].toLongLong(&ok);
             if (!ok || points < 0) return Damaged("bad point count");
             if (points > limits_.maxPoints)
@@ -117,10 +139,56 @@ QString CaptureReader::ReadHeader(PlotCapture& capture, qint64& points) {
                     .arg(points)
                     .arg(limits_.maxPoints);
             return {};
-        } else {
+        } else if (!skipUnknown) {
             return Damaged("unexpected record");
         }
     }
+}
+
+// True when `fields` is a context record (read into `context`); a bad one sets error_.
+bool CaptureReader::ReadContextRecord(const QList<QByteArray>& fields, CaptureContext& context) {
+    const QByteArray& kind = fields[0];
+    const auto text = [&fields](int i) { return QString::fromUtf8(fields[i]); };
+    if (fields.size() == 2) {
+        QString* target = kind == "program"    ? &context.program
+                          : kind == "saved"    ? &context.saved
+                          : kind == "motor"    ? &context.motorType
+                          : kind == "firmware" ? &context.firmware
+                          : kind == "axis"     ? &context.axis
+                                               : nullptr;
+        if (target) *target = text(1);
+        return target != nullptr;
+    }
+    if (kind == "setting" && fields.size() == 3) {
+        if (context.settings.size() >= limits_.maxSettings)
+            error_ =
+                QString("The capture file has more than %1 settings.").arg(limits_.maxSettings);
+        else
+            context.settings.append({text(1), text(2)});
+        return true;
+    }
+    return kind == "parameters" && fields.size() == 3;
+}
+
+QString CaptureReader::ReadParameters(const QList<QByteArray>& fields, CaptureContext& context) {
+    bool ok = false;
+    const qint64 count = fields[2].toLongLong(&ok);
+    if (!ok || count < 0) return Damaged("bad parameter count");
+    if (count > limits_.maxParameters)
+        return QString("The capture file holds too many parameters (%1; at most %2).")
+            .arg(count)
+            .arg(limits_.maxParameters);
+    context.parametersReadAt = QString::fromUtf8(fields[1]);
+    QByteArray line;
+    for (qint64 i = 0; i < count; ++i) {
+        if (!NextLine(line)) return EndError();
+        const QList<QByteArray> parameter = SplitCsvLine(line);
+        if (parameter.size() != 3 || parameter[0] != "parameter")
+            return Damaged("a parameter line needs its address and value");
+        context.parameters.append(
+            {QString::fromUtf8(parameter[1]), QString::fromUtf8(parameter[2])});
+    }
+    return {};
 }
 
 QString CaptureReader::ReadPoints(PlotCapture& capture, qint64 points) {
@@ -150,9 +218,31 @@ QString CaptureReader::ReadPoints(PlotCapture& capture, qint64 points) {
 
 }  // namespace
 
+namespace {
+
+QByteArray ContextRecords(const CaptureContext& context) {
+    const auto record = [](const char* kind, const QString& value) {
+        return QByteArray(kind) + ',' + CsvField(OneLine(value)) + '\n';
+    };
+    QByteArray text = record("program", context.program) + record("saved", context.saved) +
+                      record("motor", context.motorType) + record("firmware", context.firmware) +
+                      record("axis", context.axis);
+    for (const auto& [name, value] : context.settings)
+        text += "setting," + CsvField(OneLine(name)) + ',' + CsvField(OneLine(value)) + '\n';
+    text += "parameters," + CsvField(context.parametersReadAt) + ',' +
+            QByteArray::number(context.parameters.size()) + '\n';
+    for (const auto& [address, value] : context.parameters)
+        text += "parameter," + CsvField(OneLine(address)) + ',' + CsvField(OneLine(value)) + '\n';
+    return text;
+}
+
+}  // namespace
+
 bool WritePlotCapture(QIODevice& out, const PlotCapture& capture) {
-    QByteArray text = QByteArray(kMagic) + ',' + QByteArray::number(kPlotCaptureVersion) + '\n';
+    QByteArray text = QByteArray(kMagic) + ',' + QByteArray::number(kPlotCaptureVersion) + '.' +
+                      QByteArray::number(kPlotCaptureMinor) + '\n';
     text += "title," + CsvField(OneLine(capture.title)) + '\n';
+    text += ContextRecords(capture.context);
     qint64 points = 0;
     for (const PlotSeries& channel : capture.channels) {
         text += "channel," + CsvField(PlotAxisName(channel.axis)) + ',' +

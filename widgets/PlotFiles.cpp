@@ -1,5 +1,7 @@
 // The plot's files: CSV and picture export, capture files and their overlays.
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,8 +66,47 @@ bool Plot::ExportImage(const QString& path) {
     return saved;
 }
 
+namespace {
+ContextComparer& Comparer() {
+    static ContextComparer comparer;
+    return comparer;
+}
+}  // namespace
+
+void Plot::SetContextComparer(ContextComparer comparer) {
+    Comparer() = std::move(comparer);
+}
+
+CaptureContext Plot::CurrentContext() const {
+    if (contextSource_) return contextSource_();
+    CaptureContext context;
+    context.program = QCoreApplication::applicationName();
+    context.saved = QDateTime::currentDateTime().toString(Qt::ISODate);
+    return context;
+}
+
+QString Plot::OverlayNotes() const {
+    const CaptureContext now = CurrentContext();
+    QStringList text;
+    for (const OverlayCapture& overlay : overlayCaptures_) {
+        text << "Capture " + overlay.name << ContextLines(overlay.context) << QString();
+        const QStringList changed = Comparer() ? Comparer()(overlay.context, now)
+                                               : ParameterDifferences(overlay.context, now);
+        text << QString("Changed since (%1):").arg(changed.size())
+             << (changed.isEmpty() ? QStringList{"none"} : changed) << QString();
+    }
+    if (!overlayCaptures_.empty()) text << "Now" << ContextLines(now);
+    return text.join('\n');
+}
+
+void Plot::ShowOverlayNotes() {
+    overlayNotes_->setVisible(!overlayCaptures_.empty());
+    overlayNotes_->setText(OverlayNotes());
+}
+
 bool Plot::SaveCapture(const QString& path) {
-    const QString error = SavePlotCapture(path, PlotCapture{title_, HeldSeries()});
+    const QString error =
+        SavePlotCapture(path, PlotCapture{title_, HeldSeries(), CurrentContext()});
     if (!error.isEmpty()) ReportFileError(path, error);
     return error.isEmpty();
 }
@@ -87,7 +128,9 @@ bool Plot::LoadCaptureOverlay(const QString& path) {
                            Qt::DashLine));
         overlays_.push_back(graph);
     }
+    overlayCaptures_.push_back({source, capture.context});
     findChild<QAction*>("Action_RemoveOverlays")->setEnabled(!overlays_.empty());
+    ShowOverlayNotes();
     ScheduleDraw();
     return true;
 }
@@ -95,6 +138,8 @@ bool Plot::LoadCaptureOverlay(const QString& path) {
 void Plot::RemoveOverlays() {
     for (QCPGraph* graph : overlays_) canvas_->removeGraph(graph);
     overlays_.clear();
+    overlayCaptures_.clear();
+    ShowOverlayNotes();
     findChild<QAction*>("Action_RemoveOverlays")->setEnabled(false);
     ScheduleDraw();
 }

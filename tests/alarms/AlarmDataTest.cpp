@@ -70,11 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {7, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AlarmDataTest, NineItemsAndTheirCodes) {
-    const auto& names = AlarmData::QuantityNames();
-    EXPECT_EQ(names[0], "No Select");
-    EXPECT_EQ(names[5], "Speed feedback[RPM]");
-    EXPECT_EQ(names[8], "Regeneration current[A]");
+// The names show in the window's lists (its tests); here the codes and their bound.
+TEST(AlarmDataTest, QuantityCodesAndTheirBound) {
+    EXPECT_EQ(AlarmData::QuantityCode(8), "08");
+    EXPECT_THROW(AlarmData::QuantityCode(-1), std::out_of_range);
     EXPECT_EQ(AlarmData::QuantityCode(0), "00");
     EXPECT_EQ(AlarmData::QuantityCode(5), "05");
     EXPECT_THROW(AlarmData::QuantityCode(9), std::out_of_range);

@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -140,53 +139,63 @@ class ErrorDisplayFormTest : public QObject {
     }
 
     // The drive's history as the rows show it; "FF" stops the filling.
+    void historyRowsFromTheDrive_data() {
+        QTest::addColumn<bool>("initialised");    // the drive's alarm memory
+        QTest::addColumn<QList<int>>("alarms");   // raised in this order
+        QTest::addColumn<QString>("reply");       // instead of the drive's own; empty: none
+        QTest::addColumn<QList<int>>("oldRows");  // rows that hold "old" / "kept" before
+        QTest::addColumn<QStringList>("codes");   // column 1 of rows 1.. afterwards
+        QTest::addColumn<QStringList>("names");   // column 2 of rows 1.. afterwards
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("commError");
+        const QString none = QString::fromStdString(AlarmNames[0]);
+        QTest::newRow("memory never initialised: FF after three")
+            << false << QList<int>{21, 22, 50} << QString() << QList<int>{1, 2, 3, 4, 5, 6, 7, 8}
+            << QStringList{"50", "22", "21", "old", "old", "old", "old", "old"}
+            << QStringList{"Over Speed Error",
+                           QString::fromStdString(AlarmNames[22]),
+                           "Instant Overload",
+                           "kept",
+                           "kept",
+                           "kept",
+                           "kept",
+                           "kept"}
+            << "Memory area not Initializing!!!" << 0;
+        QTest::newRow("empty history")
+            << true << QList<int>{} << QString() << QList<int>{} << QStringList(8, "None")
+            << QStringList(8, none) << QString() << 0;
+        QTest::newRow("a code that is no number")
+            << true << QList<int>{} << "EHY21&x1&00&00&00&00&00&00" << QList<int>{2}
+            << QStringList{"21", "old"} << QStringList{"Instant Overload", "kept"} << QString()
+            << 2;
+        QTest::newRow("leading zeros go")
+            << true << QList<int>{7} << QString() << QList<int>{} << QStringList{"7", "None"}
+            << QStringList{QString::fromStdString(AlarmNames[7]), none} << QString() << 0;
+    }
+
     void historyRowsFromTheDrive() {
-        {  // three alarms on a memory never initialised: FF at the fourth code
-            Rig rig(false);
-            for (int code : {21, 22, 50}) rig.sim.SetAlarm(code);
-            for (int row = 1; row <= 8; ++row) rig.form->SetHistoryRow(row, "old", "kept");
-            QTest::mouseClick(rig.Button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
-            QCOMPARE(rig.Requests(), QStringList{"EHY*"});
-            QCOMPARE(rig.comm.LinkState, std::uint8_t(AwaitData));
-            rig.Deliver();
-            QCOMPARE(rig.Cell(1, 1), QString("50"));
-            QCOMPARE(rig.Cell(1, 2), QString("Over Speed Error"));
-            QCOMPARE(rig.Cell(3, 1), QString("21"));
-            QCOMPARE(rig.Cell(3, 2), QString("Instant Overload"));
-            for (int row = 4; row <= 8; ++row) {
-                QCOMPARE(rig.Cell(row, 1), QString("old"));
-                QCOMPARE(rig.Cell(row, 2), QString("kept"));
-            }
-            QCOMPARE(rig.hooks.status, std::string("Memory area not Initializing!!!"));
+        QFETCH(bool, initialised);
+        QFETCH(QList<int>, alarms);
+        QFETCH(QString, reply);
+        QFETCH(QList<int>, oldRows);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, names);
+        QFETCH(QString, status);
+        QFETCH(int, commError);
+        Rig rig(initialised);
+        for (int code : alarms) rig.sim.SetAlarm(code);
+        for (int row : oldRows) rig.form->SetHistoryRow(row, "old", "kept");
+        QTest::mouseClick(rig.Button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
+        QCOMPARE(rig.Requests(), QStringList{"EHY*"});
+        QCOMPARE(rig.comm.LinkState, std::uint8_t(AwaitData));
+        if (!reply.isEmpty()) rig.port.pending = {Frame::BuildReply('R', reply.toStdString())};
+        rig.Deliver();
+        for (int row = 1; row <= codes.size(); ++row) {
+            QCOMPARE(rig.Cell(row, 1), codes[row - 1]);
+            QCOMPARE(rig.Cell(row, 2), names[row - 1]);
         }
-        {  // an empty history
-            Rig rig;
-            rig.form->Btn_ErrorHistoryLoadClick();
-            rig.Deliver();
-            for (int row = 1; row <= 8; ++row) {
-                QCOMPARE(rig.Cell(row, 1), QString("None"));
-                QCOMPARE(rig.Cell(row, 2), QString::fromStdString(AlarmNames[0]));
-            }
-        }
-        {  // a code that is no number: the rows before it stay, the exchange fails
-            Rig rig;
-            rig.form->SetHistoryRow(2, "old", "kept");
-            rig.form->Btn_ErrorHistoryLoadClick();
-            rig.port.pending = {Frame::BuildReply('R', "EHY21&x1&00&00&00&00&00&00")};
-            rig.Deliver();
-            QCOMPARE(rig.Cell(1, 1), QString("21"));
-            QCOMPARE(rig.Cell(2, 1), QString("old"));
-            QCOMPARE(rig.comm.CommError, 2);
-            QCOMPARE(rig.comm.LinkState, std::uint8_t(ReplyDone));
-        }
-        {  // leading zeros go
-            Rig rig;
-            rig.sim.SetAlarm(7);
-            rig.form->Btn_ErrorHistoryLoadClick();
-            rig.Deliver();
-            QCOMPARE(rig.Cell(1, 1), QString("7"));
-            QCOMPARE(rig.Cell(2, 1), QString("None"));
-        }
+        QCOMPARE(QString::fromStdString(rig.hooks.status), status);
+        QCOMPARE(rig.comm.CommError, commError);
     }
 
     // The message comes at once; the history is read once the drive has acknowledged.
@@ -304,8 +313,9 @@ class ErrorDisplayFormTest : public QObject {
         QCOMPARE(rig.Graph()->PointCount(0), 0);
     }
 
-    // The scope tools of the plot work on the loaded data: CSV, cursors, a saved capture.
-    void plotToolsWorkOnTheLoadedAlarmData() {
+    // The loaded samples go to the plot at their own times (1 ms apart from
+    // 1 ms on); the plot's tools are the plot's tests' concern.
+    void loadedAlarmDataFeedsThePlot() {
         Rig rig;
         rig.clock.Advance(0.0295);
         rig.sim.SetAlarm(21);
@@ -313,26 +323,10 @@ class ErrorDisplayFormTest : public QObject {
         rig.form->Btn_ErrorLoadDClick();
         rig.RunLoad();
         Plot* plot = rig.Graph();
-        QCOMPARE(plot->PointCount(0), 30);
-
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("alarm.csv");
-        QVERIFY(plot->ExportCsv(csv));
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        QVERIFY2(lines[0].contains("DC-link Voltage[V]"), lines[0].constData());
-        QVERIFY2(lines[1].startsWith("0.001,311"), lines[1].constData());
-        QVERIFY2(lines[30].startsWith("0.03,311"), lines[30].constData());
-
-        plot->SetCursorsVisible(true);
-        plot->SetCursorPositions(0.005, 0.010);
-        QVERIFY(plot->CursorReadoutText().contains("DC-link Voltage[V]"));
-
-        const QString capture = dir.filePath("alarm.capture");
-        QVERIFY(plot->SaveCapture(capture));
-        QVERIFY(plot->LoadCaptureOverlay(capture));
-        QCOMPARE(plot->OverlayChannelCount(), 1);
+        QCOMPARE(plot->ChannelTitle(0), QString("DC-link Voltage[V]"));
+        QVector<QPointF> expected;
+        for (int i = 1; i <= 30; ++i) expected << QPointF(0.001 * i, 311);
+        QCOMPARE(plot->Entries(0), expected);
     }
 
     // Grey data cells, the name column green-grey, the current cell violet.

@@ -7,6 +7,7 @@
 #include "platform/PortMessages.h"
 #include "platform/PortSettingsStore.h"
 #include "platform/PortWatch.h"
+#include "platform/ThreadTimers.h"
 #include "protocol/Commands.h"
 #include "sim/PtyDrive.h"
 #include "tests/support/AppTestSupport.h"
@@ -53,7 +54,10 @@ class EndToEndTest : public QObject {
 
         QTest::mouseClick(AlarmLed(main), Qt::LeftButton);
         QCOMPARE(StatusPanel(main)->text(), QString());
-        QTest::qWait(1200);
+        // The blink timer's next ticks, stepped rather than waited for, leave it dark.
+        main.Timers1->Fire(1, 3);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(StatusPanel(main)->text(), QString());
         QVERIFY(!AlarmLed(main)->IsOn());
         QVERIFY(boxes.Boxes().isEmpty());

@@ -78,6 +78,13 @@ void AnswerModal(std::function<void(Type*)> answer) {
     });
 }
 
+// Returns once everything queued on the main thread so far has been handled.
+void HandleQueuedEvents() {
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 10000);
+}
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -190,7 +197,7 @@ class MainFormTest : public QObject {
         GoOnline();
         line_->Hangup();
         QTRY_VERIFY_WITH_TIMEOUT(!OnLineLed(Main())->IsOn(), 5000);
-        QTest::qWait(200);
+        HandleQueuedEvents();  // a second message would have been queued by now
         QCOMPARE(boxes_->Boxes().size(), 1);
         QCOMPARE(boxes_->Boxes()[0].kind, MessageService::Kind::Error);
         QVERIFY2(boxes_->Texts()[0].startsWith("The connection on port " + line_->Path() +
@@ -207,7 +214,7 @@ class MainFormTest : public QObject {
         Engine().SendCommand("SET", "000");
         Engine().LinkState = AwaitData;
         QTRY_VERIFY_WITH_TIMEOUT(!OnLineLed(Main())->IsOn(), 5000);
-        QTest::qWait(200);
+        HandleQueuedEvents();  // a second message would have been queued by now
         QCOMPARE(boxes_->Boxes().size(), 1);
         QCOMPARE(boxes_->Boxes()[0].text, QString(LinkText::SendFailed));
 

@@ -148,7 +148,8 @@ class MainLayoutTest : public QObject {
         QTRY_VERIFY(!logo);
         main.hide();
         main.show();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!main.findChild<TForm_Logo*>());
     }
 
@@ -157,8 +158,10 @@ class MainLayoutTest : public QObject {
         main.show();
         QTRY_VERIFY(main.findChild<TForm_Logo*>());
         QPointer<TForm_Logo> logo = main.findChild<TForm_Logo*>();
-        QTest::qWait(TForm_Logo::kShowMs / 4);
-        QVERIFY(logo);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(logo);  // not closed by what was already due
+        // Closed by its own timer, not by anything the test does.
         QTRY_VERIFY_WITH_TIMEOUT(!logo, 10000);
     }
 };

@@ -3,23 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "download/DownLoad.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 const std::string kLine1 = ":0300300002337A1E\r\n";
 const std::string kLine2 = ":10010000214601360121470136007EFE09D2190140\r\n";
 const std::string kEnd = ":00000001FF\r\n";
 
-// The port: records each line with the moment it was written; may fail or hold a write.
+// The port: records each line written; may fail or hold a write.
 class RecordingPort : public TDownLoad::ILineWriter {
   public:
     bool WriteLine(const std::string& line, std::stop_token stop) override {
@@ -34,7 +35,6 @@ class RecordingPort : public TDownLoad::ILineWriter {
             return false;
         }
         lines.push_back(line);
-        times.push_back(Clock::now());
         changed.notify_all();
         return true;
     }
@@ -42,7 +42,6 @@ class RecordingPort : public TDownLoad::ILineWriter {
     std::mutex mutex;
     std::condition_variable_any changed;
     std::vector<std::string> lines;
-    std::vector<Clock::time_point> times;
     std::vector<std::string> events;
     std::size_t failAt = 0, holdAt = 0;  // 1-based line numbers; 0 = never
     bool held = false;
@@ -153,22 +152,36 @@ TEST(DownLoad, StopDuringThePauseSendsNoFurtherLine) {
     EXPECT_TRUE(rig.port.lines.empty());
 }
 
-// On its own thread with the real pause: at least 2 ms pass between the end of
-// one write and the start of the next, however loaded the machine is.
-TEST(DownLoad, RealPauseBeforeEachLine) {
+// On its own thread with the real pause (the line rate it allows is measured
+// by bench_download): every line goes out once, in order, and the end is reported.
+TEST(DownLoad, OnItsOwnThreadWithTheRealPause) {
     std::string text;
     for (int i = 0; i < 20; ++i) text += kLine2;
     Rig rig(text + kEnd);
     TDownLoad worker(rig.file, rig.size, rig.port, rig.window);
-    const Clock::time_point started = Clock::now();
     worker.Start();
     ASSERT_TRUE(rig.window.WaitFinished());
     worker.Stop();
     EXPECT_EQ(rig.window.finished->result, TDownLoad::Result::Complete);
-    ASSERT_EQ(rig.port.times.size(), 21u);
-    EXPECT_GE(rig.port.times[0] - started, TDownLoad::kLinePause);
-    for (std::size_t i = 1; i < rig.port.times.size(); ++i)
-        EXPECT_GE(rig.port.times[i] - rig.port.times[i - 1], TDownLoad::kLinePause) << i;
+    std::vector<std::string> expected(20, kLine2);
+    expected.push_back(kEnd);
+    EXPECT_EQ(rig.port.lines, expected);
+}
+
+// The real pause waits until it is stopped, and then ends at once with false.
+TEST(DownLoad, TheRealPauseEndsWhenStopped) {
+    std::stop_source stop;
+    std::atomic<bool> result = true;
+    std::atomic<bool> returned = false;
+    std::thread sleeper([&] {
+        result = TDownLoad::SleepUnlessStopped(std::chrono::hours(1), stop.get_token());
+        returned = true;
+    });
+    stop.request_stop();
+    sleeper.join();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(TDownLoad::SleepUnlessStopped(0ms, std::stop_source().get_token()));
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ class FarEnd {
         std::lock_guard lock(mutex_);
         received_.clear();
     }
+    void Prepend(const std::string& bytes) {
+        std::lock_guard lock(mutex_);
+        received_.insert(0, bytes);
+    }
     void Write(const std::string& bytes) {
         std::lock_guard lock(mutex_);
         QCOMPARE_EQ(::write(pty_.master.Get(), bytes.data(), bytes.size()),
@@ -123,6 +127,38 @@ struct Rig {
 
     bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatienceMs); }
 
+    // A download of `text` under way: started, and its first lines on the wire.
+    bool StartDownloading(const std::string& text) {
+        Prepare(text);
+        Button("Btn_Start")->click();
+        return WaitFor([&] { return line.Received().size() >= 3 * kLine2.size(); });
+    }
+
+    // Handles everything already queued on the main thread (the download's
+    // handed-over writes, a lost line's message) before it returns.
+    bool DrainEvents() {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            main.get(), [&ran] { ran = true; }, Qt::QueuedConnection);
+        return WaitFor([&] { return ran; });
+    }
+
+    // What the far end had received up to now: a mark written after every
+    // write already queued must come back before the answer is given, and is
+    // taken off the line again. Empty with a failure when it does not come.
+    std::string SentSoFar() {
+        static const std::string kMark = "#mark#";
+        if (!DrainEvents()) return "<events not handled>";
+        main->ComPort->PortWrite(kMark);
+        if (!WaitFor([&] { return line.Received().ends_with(kMark); }))
+            return "<no mark: " + line.Received() + ">";
+        std::string sent = line.Received();
+        sent.resize(sent.size() - kMark.size());
+        line.Clear();
+        line.Prepend(sent);
+        return sent;
+    }
+
     ScratchSettings scratch;
     QTemporaryDir dir;
     MessageCapture boxes{QMessageBox::Yes};
@@ -188,8 +224,7 @@ class PgmDownFormTest : public QObject {
         QCOMPARE(rig.boxes.Boxes()[0].kind, MessageService::Kind::Information);
         QCOMPARE(rig.boxes.Boxes()[0].text, QString("실행 하시겠습니까 !!!"));
         QCOMPARE(rig.boxes.Boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        QTest::qWait(200);
-        QVERIFY(rig.line.Received().empty());
+        QCOMPARE(rig.SentSoFar(), std::string());
         QVERIFY(!rig.Button("Btn_Start")->isEnabled());
 
         rig.boxes.SetAnswer(QMessageBox::Yes);
@@ -213,8 +248,7 @@ class PgmDownFormTest : public QObject {
         QCOMPARE(rig.Status(), QString("Down loading!!!"));
 
         QVERIFY(rig.WaitFor([&] { return rig.Status() == "Down load complete !!!!"; }));
-        QTest::qWait(200);
-        QCOMPARE(rig.line.Received(), sent);
+        QCOMPARE(rig.SentSoFar(), sent);
         QCOMPARE(rig.Bar()->Value(), 100.0);
         QCOMPARE(rig.window->StatusText(0), QString("100 %"));
         QCOMPARE(rig.window->StatusText(2), QString("0:00"));
@@ -246,11 +280,10 @@ class PgmDownFormTest : public QObject {
         QVERIFY(rig.Button("Btn_Start")->isEnabled());
         QVERIFY(rig.Button("Btn_FileSelect")->isEnabled());
         QVERIFY(rig.Button("Btn_Exit")->isEnabled());
-        QTest::qWait(200);
-        const std::string stopped = rig.line.Received();
+        const std::string stopped = rig.SentSoFar();
         QVERIFY(text.starts_with(stopped));
-        QTest::qWait(200);
-        QCOMPARE(rig.line.Received().size(), stopped.size());  // nothing after STOP
+        QVERIFY(stopped.size() < text.size());
+        QCOMPARE(rig.SentSoFar(), stopped);  // nothing after STOP
 
         rig.line.Clear();
         rig.Button("Btn_Start")->click();
@@ -288,8 +321,7 @@ class PgmDownFormTest : public QObject {
                          "line 2: checksum is 41, should be 40\n\nSend it anyway?"));
         QCOMPARE(rig.Status(), QString("line 2: checksum is 41, should be 40"));
         QVERIFY(!rig.window->Downloading());
-        QTest::qWait(200);
-        QVERIFY(rig.line.Received().empty());
+        QCOMPARE(rig.SentSoFar(), std::string());
 
         // Confirmed, it goes out exactly as it stands.
         rig.boxes.SetAnswer(QMessageBox::Yes);
@@ -300,13 +332,13 @@ class PgmDownFormTest : public QObject {
 
     void aPulledCableEndsTheDownloadWithOneMessage() {
         Rig rig;
-        rig.Prepare(Lines(3000) + kEnd);
-        rig.Button("Btn_Start")->click();
-        QVERIFY(rig.WaitFor([&] { return rig.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(rig.StartDownloading(Lines(3000) + kEnd));
         rig.line.Hangup();
         QVERIFY(rig.WaitFor([&] { return !rig.window->Downloading(); }));
         QVERIFY(rig.Status().startsWith("Down load failed: "));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.main->ComPort->Connected(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.Boxes().isEmpty(), kPatienceMs);
+        QVERIFY(rig.DrainEvents());
         // The main window's, for the lost line.
         QVERIFY2(rig.boxes.Boxes().size() == 1, qPrintable(rig.boxes.Texts().join(" | ")));
         QVERIFY(!rig.main->ComPort->Connected());
@@ -317,26 +349,20 @@ class PgmDownFormTest : public QObject {
 
     void closingTheWindowOrTheProgramStopsTheDownload() {
         Rig rig;
-        rig.Prepare(Lines(3000) + kEnd);
-        rig.Button("Btn_Start")->click();
-        QVERIFY(rig.WaitFor([&] { return rig.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(rig.StartDownloading(Lines(3000) + kEnd));
         rig.window->close();
         QVERIFY(!rig.window->Downloading());
-        QTest::qWait(100);
-        const std::size_t sent = rig.line.Received().size();
-        QTest::qWait(200);
-        QCOMPARE(rig.line.Received().size(), sent);
+        const std::string sent = rig.SentSoFar();
+        QVERIFY(Lines(3000).starts_with(sent));
+        QCOMPARE(rig.SentSoFar(), sent);
 
         Rig program;
-        program.Prepare(Lines(3000) + kEnd);
-        program.Button("Btn_Start")->click();
-        QVERIFY(
-            program.WaitFor([&] { return program.line.Received().size() >= 3 * kLine2.size(); }));
+        QVERIFY(program.StartDownloading(Lines(3000) + kEnd));
         program.main.reset();  // the download window and the port go with it
-        QTest::qWait(100);
-        const std::size_t before = program.line.Received().size();
-        QTest::qWait(200);
-        QCOMPARE(program.line.Received().size(), before);
+        // The port's descriptor is closed: nothing can follow what was sent,
+        // and what was sent is whole lines of the file as far as it went.
+        QTRY_VERIFY_WITH_TIMEOUT(program.line.Received().size() % kLine2.size() == 0, kPatienceMs);
+        QVERIFY((Lines(3000) + kEnd).starts_with(program.line.Received()));
     }
 
     void programDownOpensModallyOnlyWhileThePortIsOpen() {

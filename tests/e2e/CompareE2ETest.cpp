@@ -17,6 +17,7 @@
 #include "sim/PtyDrive.h"
 #include "store/StoreForm.h"
 #include "tests/support/AppSession.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/PrintToFile.h"
 
 namespace {
@@ -106,14 +107,15 @@ class CompareE2ETest : public QObject {
         PrintToFileWhenAsked(pdf, &dialogSeen);
         compare->Btn_ReportClick();
         QVERIFY(dialogSeen);
-        const std::optional<QStringList> lines = PdfLines(pdf);
-        QVERIFY2(lines, "pdftotext is missing or failed: install poppler-utils (scripts/setup)");
-        const QString text = lines->join('\n');
+        QString error;
+        const QStringList lines = PdfLines(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString text = lines.join('\n');
         QVERIFY2(text.contains("Commissioning report"), qPrintable(text));
         QVERIFY2(text.contains("NQV 50W") && text.contains("V1.20"), qPrintable(text));
         QStringList between;
         bool inBetween = false;
-        for (const QString& line : *lines) {
+        for (const QString& line : lines) {
             // pdftotext gives "ff" as one ligature letter: match the heading without it.
             if (line.contains("between the two sides")) inBetween = true;
             if (inBetween && line.trimmed().contains(QRegularExpression("^P\\d\\.\\d\\d ")))

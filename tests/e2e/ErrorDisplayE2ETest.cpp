@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kPatienceMs = 10000;
 
+double MotorSpeed(PtyDrive& drive) {
+    double rpm = 0;
+    drive.WithSim([&](DriveSim& sim) { rpm = sim.MotorModel().StateAt(sim.Now()).speedFeedback; });
+    return rpm;
+}
+
 }  // namespace
 
 class ErrorDisplayE2ETest : public QObject {
@@ -47,7 +53,17 @@ class ErrorDisplayE2ETest : public QObject {
         });
         QTest::mouseClick(button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(grid->item(1, 1)->text(), QString("None"), kPatienceMs);
-        QTest::qWait(100);
+        // The drive keeps the last 50 samples before a trip: it must have run
+        // that long since it took note of the motor.
+        const auto driveTime = [&drive] {
+            double now = 0;
+            drive.WithSim([&](DriveSim& sim) { now = sim.Now(); });
+            return now;
+        };
+        const double noted = driveTime();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            driveTime() > noted + (AlarmLog::kSamples + 1) * AlarmLog::kSamplePeriod, kPatienceMs);
+        QVERIFY(MotorSpeed(drive) > 0);
         drive.WithSim([](DriveSim& sim) { sim.SetAlarm(DriveSim::kOverspeedAlarm); });
         QTest::mouseClick(button("Btn_ErrorHistoryLoad"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(grid->item(1, 1)->text(), QString("50"), kPatienceMs);

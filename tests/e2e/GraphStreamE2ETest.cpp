@@ -5,6 +5,7 @@
 // sent reached the window.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -22,13 +23,25 @@ template <typename T>
 T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(name);
 }
-constexpr int kStreamMs = 5000;  // the suite's share; the bench streams for a minute
+// The suite's share (about a second of samples); the bench streams for a minute and
+// measures the rate.
+constexpr int kSamples = 200;
 }  // namespace
 
 class GraphStreamE2ETest : public QObject {
     Q_OBJECT
   private slots:
+    // A stall mid-stream makes the engine resend the request for more: the
+    // samples of both answers still arrive, each at its own time.
+    void everySampleIsPlottedInOrder_data() {
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("steady drive") << 0;
+        QTest::newRow("stall 400 ms mid-stream") << 400;
+        QTest::newRow("stall 650 ms mid-stream") << 650;
+    }
+
     void everySampleIsPlottedInOrder() {
+        QFETCH(int, stallMs);
         PtyDriveOptions line;
         line.baud = 115200;
         PtyDrive drive(DriveSim(), line);
@@ -48,16 +61,26 @@ class GraphStreamE2ETest : public QObject {
         Child<QSpinBox>(window, "SpinEdit_TimeSelect")->setValue(5);
         Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(true);
         QCOMPARE(engine.ContinuationKind, 2);
-        QTest::qWait(kStreamMs);
+        if (stallMs > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(window->GraphPlot()->PointCount(0) >= kSamples / 2, 60000);
+            drive.WithSim([&](DriveSim& sim) { sim.SetFailure({FailureMode::Stall, 2, stallMs}); });
+            QTRY_VERIFY_WITH_TIMEOUT(s.Engine().ResendCount > 0, 60000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window->GraphPlot()->PointCount(0) >= kSamples, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->GraphPlot()->PointCount(0) >= kSamples * 2, 60000);
         QCOMPARE(engine.CommError, 0);
         QVERIFY(Child<ToggleSwitch>(window, "Sw_Monitoring")->isChecked());
         Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(false);
-        QTest::qWait(300);  // the reply in flight, if any, arrives and is not buffered
+        // The start-up steps that follow the stop run their exchanges after the
+        // reply in flight, if any, has come and was not buffered.
+        QVERIFY(window->MonitorTimers()->Enabled(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);
 
-        std::int64_t sent = 0, dropped = 0;
+        std::int64_t sent = 0, dropped = 0, lastReply = 0;
         drive.WithSim([&](DriveSim& sim) {
             sent = sim.MonitorStream().Sent();
             dropped = sim.MonitorStream().Dropped();
+            lastReply = sim.MonitorStream().LastReplySamples();
         });
         const StreamRing& ring = window->Stream();
         const std::int64_t received = ring.Written();
@@ -65,11 +88,24 @@ class GraphStreamE2ETest : public QObject {
         qInfo("drive sent %lld, dropped %lld; window received %lld, plotted %lld, left %d",
               (long long)sent, (long long)dropped, (long long)received, (long long)plotted,
               ring.Count());
-        QVERIFY(sent > kStreamMs / 5 / 2);  // the wire carried at least half the samples
         QCOMPARE(dropped, 0);
         QCOMPARE(ring.Overwritten(), 0);
         QCOMPARE(window->Unplottable(), 0);
-        QVERIFY(sent - received >= 0 && sent - received <= 125);  // at most the reply in flight
+        // What the drive sent and the window never got: at most the reply in
+        // flight at the stop (the drive's last), unless the window says
+        // replies were lost.
+        const std::int64_t lost = window->LostStreamReplies();
+        const QString status = Child<QLabel>(window, "Label_StreamStatus")->text();
+        if (stallMs == 0) QCOMPARE(lost, 0);
+        if (lost == 0) {
+            QVERIFY2(sent - received >= 0 && sent - received <= lastReply,
+                     qPrintable(QString("%1 samples missing, the last reply held %2; %3")
+                                    .arg(sent - received)
+                                    .arg(lastReply)
+                                    .arg(status)));
+        } else {
+            QVERIFY2(status.endsWith(QString("Lost replies %1").arg(lost)), qPrintable(status));
+        }
         QCOMPARE(plotted + ring.Count(), received);
         QCOMPARE(window->GraphPlot()->PointCount(1), plotted);
         for (int c = 0; c < 2; ++c) {

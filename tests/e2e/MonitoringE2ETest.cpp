@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include "tests/support/AppSession.h"
 #include "widgets/ArrowLed.h"
 #include "widgets/RectLed.h"
+#include "widgets/SlidingScale.h"
 #include "widgets/ToggleSwitch.h"
 
 namespace {
@@ -35,7 +37,8 @@ class MonitoringE2ETest : public QObject {
   private slots:
     void monitorJogTuneAndAlarm() {
         PtyDrive drive;
-        drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "500"); });
+        // A jog speed other than the spin box's own 500.
+        drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "700"); });
         AppSession s(drive);
         QVERIFY(s.GoOnLine());
         TComm& engine = s.Engine();
@@ -53,34 +56,18 @@ class MonitoringE2ETest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(s.Received("SET", "011") == 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 5000);
 
-        // Two items with the I/O word for 10 s.
+        // Two items with the I/O word, polled in turn with STS.
         Child<QComboBox>(window, "Combo5")->setCurrentIndex(1);
         Child<QComboBox>(window, "Combo6")->setCurrentIndex(4);
         const std::size_t before = s.Requests().size();
         Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(true);
         QVERIFY(window->OperationTimers()->Enabled(2));
-        QTest::qWait(10000);
+        constexpr std::size_t kPolls = 20;
+        QTRY_VERIFY_WITH_TIMEOUT(s.Received("MDM", "000315") >= kPolls, 60000);
         QVERIFY(Child<ToggleSwitch>(window, "Sw_Monitoring")->isChecked());
         QCOMPARE(engine.CommError, 0);
         const auto polled = s.Requests();
         const std::size_t mdm = CountRequests(polled, "MDM", "000315");
-        QVERIFY2(mdm > 50,
-                 qPrintable(
-                     QString("%1 MDM, suppress %2, polling %3, step %4, link %5, boxes %6, last %7")
-                         .arg(mdm)
-                         .arg(engine.SuppressSwitchEvents)
-                         .arg(window->OperationTimers()->Enabled(2))
-                         .arg(window->PollStep())
-                         .arg(engine.LinkState)
-                         .arg(s.Boxes().Texts().join("|"))
-                         .arg([&] {
-                             QStringList tail;
-                             for (std::size_t i = polled.size() > 30 ? polled.size() - 30 : 0;
-                                  i < polled.size(); ++i)
-                                 tail << QString::fromStdString(
-                                     polled[i].substr(3, polled[i].size() - 6));
-                             return tail.join(" ");
-                         }())));
         QVERIFY(CountRequests(polled, "STS") + 2 >= mdm);
         QVERIFY(polled.size() > before + 2 * mdm - 4);
         QCOMPARE(Child<QLabel>(window, "Label_Dig5")->text(), QString("0"));
@@ -90,14 +77,9 @@ class MonitoringE2ETest : public QObject {
         Child<QTabWidget>(window, "PageControl_Monitor")->setCurrentIndex(2);
         QTRY_VERIFY_WITH_TIMEOUT(!window->OperationTimers()->Enabled(9), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(Child<ToggleSwitch>(window, "SwR_JogOn")->isEnabled(), 5000);
-        // The window gives the read of the jog speed about 110 ms; on a loaded
-        // machine a user may have to switch jog on again, and so may the test.
-        for (int attempt = 0; attempt < 30 && !window->OperationTimers()->Enabled(5); ++attempt) {
-            Child<ToggleSwitch>(window, "SwR_JogOn")->setChecked(false);
-            Child<ToggleSwitch>(window, "SwR_JogOn")->setChecked(true);
-            QTRY_VERIFY_WITH_TIMEOUT(!window->OperationTimers()->Enabled(9), 5000);
-        }
-        QVERIFY(window->OperationTimers()->Enabled(5));
+        Child<ToggleSwitch>(window, "SwR_JogOn")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(window->OperationTimers()->Enabled(5), 10000);
+        QCOMPARE(Child<QSpinBox>(window, "SEdit_JogSpeed")->value(), 700);
         auto speed = [&drive] {
             double rpm = 0;
             drive.WithSim(
@@ -105,10 +87,11 @@ class MonitoringE2ETest : public QObject {
             return rpm;
         };
         QTest::mousePress(Child<ArrowLed>(window, "Led_JogP"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(speed() > 450, 5000);
+        QCOMPARE(Child<SlidingScale>(window, "Sliding_Speed")->Value(), 700.0);
+        QTRY_VERIFY_WITH_TIMEOUT(speed() > 650, 5000);
         QTest::mouseRelease(Child<ArrowLed>(window, "Led_JogP"), Qt::LeftButton);
         QTest::mousePress(Child<ArrowLed>(window, "Led_JogN"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(speed() < -450, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(speed() < -650, 5000);
         QTest::mouseRelease(Child<ArrowLed>(window, "Led_JogN"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(speed()) < 20, 5000);
         const std::size_t jogsEnded = s.Received("SVROF");
@@ -116,6 +99,18 @@ class MonitoringE2ETest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(s.Received("SVROF") == jogsEnded + 1, 5000);
         QVERIFY(s.Received("JOG", "+") > 0);
         QVERIFY(s.Received("JOG", "-") > 0);
+
+        // Save stores the spin box's speed in the drive.
+        QTRY_VERIFY_WITH_TIMEOUT(engine.LinkState == Idle || engine.LinkState == ReplyDone, 5000);
+        Child<QSpinBox>(window, "SEdit_JogSpeed")->setValue(900);
+        QTest::mouseClick(Child<QPushButton>(window, "Btn_SaveJogSpeed"), Qt::LeftButton);
+        const auto jogSpeedHeld = [&drive] {
+            std::optional<std::string> held;
+            drive.WithSim([&](DriveSim& sim) { held = sim.Slot("201"); });
+            return held.value_or("");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(jogSpeedHeld(), std::string("900"), 5000);
+        QCOMPARE(s.Received("STR", "201900"), 1u);
 
         // Auto tuning to the end, with the inertia ratio read back.
         QTRY_VERIFY_WITH_TIMEOUT(engine.LinkState == Idle || engine.LinkState == ReplyDone, 5000);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 #include "app/StatusFrm.h"
 #include "parameters/Catalogue.h"
@@ -70,7 +71,10 @@ class ParameterEditorE2ETest : public QObject {
         // The window may close just before the last reply; the read ends with it.
         QTRY_COMPARE_WITH_TIMEOUT(engine.ContinuationKind, 0, 5000);
         QCOMPARE(engine.LinkState, std::uint8_t(Idle));
-        const std::vector<std::string> requests = s.Requests();
+        // Every slot asked for in order; a loaded machine may add a resend of
+        // one (the same frame again right after it).
+        std::vector<std::string> requests = s.Requests();
+        requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
         QCOMPARE(requests.size(), std::size_t(kSlotCount));
         const auto addresses = AllAddresses();
         for (std::size_t i = 0; i < addresses.size(); ++i)

@@ -1,97 +1,202 @@
-// The real application reads every parameter slot from a stand-in drive that
-// stalls long enough for the engine to resend, or answers every request twice.
-// Whatever happens, no slot may end up holding another slot's value: each
-// holds the drive's value, or the read ends with a message and the slot still
-// holds what it held before.
+// The real application moves every parameter slot to or from a stand-in drive
+// that stalls long enough for the engine to resend, or answers every request
+// twice: the editor's READ, the store window's read and its PC->Servo write,
+// each through the same table of failures. Whatever happens, no slot ends up
+// holding another slot's value, and each failure ends as the table says:
+// a stall well inside the engine's patience (five 50 ms ticks a copy, three
+// resends) ends well, one far past it with the time-out message.
 
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "app/StatusFrm.h"
 #include "parameters/Catalogue.h"
 #include "parameters/Parameter.h"
 #include "sim/PtyDrive.h"
+#include "store/StoreForm.h"
 #include "tests/support/AppSession.h"
 
 namespace {
 
 constexpr int kPatienceMs = 60000;
+// The requests of a transfer that ends well: a read asks for every slot the
+// catalogue uses; a write sends a CHP for each of those the drive stores, then STR.
+constexpr int kReadRequests = 133, kWriteRequests = 85;
 
 // Every used slot gets a value of its own, so a value in the wrong place shows.
-void GiveEverySlotItsOwnValue(DriveSim& sim) {
+void GiveEverySlotItsOwnValue(DriveSim& sim, const std::string& prefix) {
     for (const std::string& address : AllAddresses())
-        if (sim.Slot(address)) sim.SetSlot(address, "7" + address);
+        if (sim.Slot(address)) sim.SetSlot(address, prefix + address);
 }
 
-std::vector<std::string> EditorValues(const TParameterFrm& editor) {
-    std::vector<std::string> values;
-    for (int group = 0; group < kGroupCount; ++group)
-        for (int number = 0; number < kSlotsPerGroup; ++number)
-            values.push_back(editor.ParameterValue(group, number + 1));
-    return values;
+std::string DriveSlot(PtyDrive& drive, const std::string& address) {
+    std::optional<std::string> held;
+    drive.WithSim([&](DriveSim& sim) { held = sim.Slot(address); });
+    return held.value_or("");
 }
 
-// The application on line with the drive, a parameter editor open.
-struct App {
-    explicit App(PtyDrive& drive) : session(drive) {
-        session.GoOnLine();
-        editor = session.Open<TParameterFrm>("Parameter Set");
-        if (editor) before = EditorValues(*editor);
-    }
+// How a row must end.
+enum class Outcome { Complete, TimeOut, PacketError };
 
-    // Presses READ and waits until the read is over; false when it hung.
-    bool Read() {
-        if (!session.ClickThroughProgress(editor->findChild<QPushButton*>("Btn_ParameterRead"),
-                                          kPatienceMs))
+// One failure of the drive, with the end it must lead to. The stalls lie at
+// least 150 ms past the first time-out (so there is a resend) and at least
+// 200 ms inside (or 500 ms past) the last, so a loaded machine does not
+// change the outcome. `at` is the request the stall hits: 0 for the first,
+// -1 for the middle and -2 for the last of the transfer.
+struct FailureRow {
+    const char* name;
+    FailureMode mode;
+    int at;
+    int ms;
+    Outcome outcome;
+};
+
+constexpr int kFirst = 0, kMiddle = -1, kLast = -2;
+
+const FailureRow kFailures[] = {
+    {"stall 400 ms at the first", FailureMode::Stall, kFirst, 400, Outcome::Complete},
+    {"stall 400 ms in the middle", FailureMode::Stall, kMiddle, 400, Outcome::Complete},
+    {"stall 450 ms at the last", FailureMode::Stall, kLast, 450, Outcome::Complete},
+    {"stall 500 ms at the first", FailureMode::Stall, kFirst, 500, Outcome::Complete},
+    {"stall 500 ms in the middle", FailureMode::Stall, kMiddle, 500, Outcome::Complete},
+    {"stall 600 ms at the last", FailureMode::Stall, kLast, 600, Outcome::Complete},
+    {"stall 600 ms in the middle", FailureMode::Stall, kMiddle, 600, Outcome::Complete},
+    {"stall 1500 ms at the first", FailureMode::Stall, kFirst, 1500, Outcome::TimeOut},
+    {"stall 1500 ms in the middle", FailureMode::Stall, kMiddle, 1500, Outcome::TimeOut},
+    {"stall 1500 ms at the last", FailureMode::Stall, kLast, 1500, Outcome::TimeOut},
+    {"answers twice", FailureMode::Twice, 0, 0, Outcome::PacketError},
+};
+
+// A transfer of one window, as the table's rows drive it.
+struct Transfer {
+    int requests = 0;  // the exchanges of a transfer that ends well
+    // Opens the window and gets it ready (the failure is set after this).
+    std::function<bool(AppSession&, PtyDrive&)> prepare;
+    QString button;  // pressed once the failure is set
+    // What the window holds for a slot (group, slot from 1).
+    std::function<std::string(AppSession&, PtyDrive&, int, int)> value;
+    // Whether the drive's side is checked for foreign values too (a write).
+    bool drivesSideChanged = false;
+    QString doneStatus;  // the status text after a transfer that ended well
+    QString failBox;     // the message of one that failed, when it has one of its own
+};
+
+// Presses `button` and waits until the transfer is over; false when it hung.
+bool PressAndWait(AppSession& s, QPushButton* button) {
+    if (!button || !s.ClickThroughProgress(button, kPatienceMs)) return false;
+    // The progress window may close just before the last reply comes.
+    return QTest::qWaitFor([&s] { return s.Engine().ContinuationKind == 0; }, 10000) &&
+           !s.Main().findChild<TFrm_Status*>();
+}
+
+template <typename W>
+W* Window(AppSession& s) {
+    return s.Main().findChild<W*>();
+}
+
+Transfer EditorRead() {
+    Transfer t;
+    t.requests = kReadRequests;
+    t.prepare = [](AppSession& s, PtyDrive&) {
+        return s.Open<TParameterFrm>("Parameter Set") != nullptr;
+    };
+    t.button = "Btn_ParameterRead";
+    t.value = [](AppSession& s, PtyDrive&, int group, int slot) {
+        return Window<TParameterFrm>(s)->ParameterValue(group, slot);
+    };
+    return t;
+}
+
+Transfer StoreRead() {
+    Transfer t;
+    t.requests = kReadRequests;
+    t.prepare = [](AppSession& s, PtyDrive&) {
+        return s.Open<TFormStore>("Store(Servo<->PC)") != nullptr;
+    };
+    t.button = "Btn_ReadStore";
+    t.value = [](AppSession& s, PtyDrive&, int group, int slot) {
+        return Window<TFormStore>(s)->StoreValues().At(group, slot);
+    };
+    return t;
+}
+
+// The store reads the drive unharmed, the drive's values are changed ("9"
+// instead of "7"), and the write must put the read ones back.
+Transfer StoreWrite() {
+    Transfer t = StoreRead();
+    t.requests = kWriteRequests;
+    t.prepare = [](AppSession& s, PtyDrive& drive) {
+        auto* store = s.Open<TFormStore>("Store(Servo<->PC)");
+        if (!store || !PressAndWait(s, store->findChild<QPushButton*>("Btn_ReadStore")))
             return false;
-        // The window may close just before the last reply comes.
-        return QTest::qWaitFor([this] { return session.Engine().ContinuationKind == 0; }, 10000) &&
-               !session.Main().findChild<TFrm_Status*>();
-    }
+        drive.WithSim([](DriveSim& sim) { GiveEverySlotItsOwnValue(sim, "9"); });
+        s.Boxes().Clear();
+        return true;
+    };
+    t.button = "Btn_PcToServoStore";
+    t.drivesSideChanged = true;
+    t.doneStatus = StoreText::Complete;
+    t.failBox = StoreText::Fail;
+    return t;
+}
 
-    AppSession session;
-    TParameterFrm* editor = nullptr;
-    std::vector<std::string> before;  // the editor's values before the first read
-};
-
+// "address=window/drive" for each slot where the two differ, or where either
+// holds a value that is not its own ("7" or "9" followed by its address).
 struct SlotCheck {
-    int fromDrive = 0, unchanged = 0;
-    QStringList wrong;
+    QStringList differing, foreign;
 };
 
-SlotCheck CheckSlots(PtyDrive& drive, const TParameterFrm& editor,
-                     const std::vector<std::string>& before) {
+SlotCheck CheckSlots(AppSession& s, PtyDrive& drive, const Transfer& t) {
     SlotCheck check;
-    std::size_t i = 0;
+    auto ownOrEmpty = [](const std::string& value, const std::string& address) {
+        return value.empty() || value.substr(1) == address;
+    };
     for (int group = 0; group < kGroupCount; ++group) {
-        for (int number = 0; number < kSlotsPerGroup; ++number, ++i) {
+        for (int number = 0; number < kSlotsPerGroup; ++number) {
             const std::string address = ParameterAddress(group, number);
-            std::optional<std::string> held;
-            drive.WithSim([&](DriveSim& sim) { held = sim.Slot(address); });
-            const std::string& value = editor.ParameterValue(group, number + 1);
-            if (value == held.value_or(""))
-                ++check.fromDrive;
-            else if (value == before[i])
-                ++check.unchanged;
-            else
-                check.wrong << QString("%1=%2").arg(QString::fromStdString(address),
-                                                    QString::fromStdString(value));
+            const std::string value = t.value(s, drive, group, number + 1);
+            const std::string held = DriveSlot(drive, address);
+            const QString text =
+                QString("%1=%2/%3")
+                    .arg(QString::fromStdString(address), QString::fromStdString(value),
+                         QString::fromStdString(held));
+            if (value != held) check.differing << text;
+            if (!ownOrEmpty(value, address) || !ownOrEmpty(held, address)) check.foreign << text;
         }
     }
     return check;
 }
 
-// A resend written while the late reply comes in must not be taken for a lost line.
-QString LineLost(App& app) {
-    return "the line was reported lost: " + app.session.Boxes().Texts().join(" / ");
+// The request the row's stall hits, counted from 1 as the drive does.
+int StallAt(const FailureRow& row, int requests) {
+    if (row.at == kMiddle) return requests / 2;
+    if (row.at == kLast) return requests;
+    return 1;
 }
 
-// Presses READ, waits for its end and checks that no slot holds another slot's value.
-void ReadWithoutShift(App& app, PtyDrive& drive, const char* hung, SlotCheck& check) {
-    QVERIFY2(app.Read(), hung);
-    check = CheckSlots(drive, *app.editor, app.before);
-    QVERIFY2(check.wrong.isEmpty(), qPrintable(check.wrong.join(", ")));
+Failure FailureOf(const FailureRow& row, int requests) {
+    if (row.mode == FailureMode::Stall) return {row.mode, StallAt(row, requests), row.ms};
+    return {row.mode, DefaultArgument(row.mode)};
+}
+
+QString StatusOf(Outcome outcome, const QString& done) {
+    switch (outcome) {
+        case Outcome::Complete:
+            return done;
+        case Outcome::TimeOut:
+            return LinkText::Timeout;
+        case Outcome::PacketError:
+            return LinkText::PacketError;
+    }
+    return {};
+}
+
+void AddFailureRows() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(kFailures)); ++row)
+        QTest::newRow(kFailures[row].name) << row;
 }
 
 }  // namespace
@@ -101,64 +206,78 @@ class ResendE2ETest : public QObject {
   private slots:
     void initTestCase() { REQUIRE_HANGUL_FONT(); }
 
-    // Stalls shorter than the engine's patience are resent and end well;
-    // a longer one ends with the time-out message. Never a shifted value.
-    void readThroughAStall_data() {
-        QTest::addColumn<int>("stallMs");
-        QTest::addColumn<int>("atRequest");
-        for (int ms : {280, 350, 450, 600, 1200})
-            for (int at : {1, 60, 133}) QTest::addRow("%d ms at request %d", ms, at) << ms << at;
-    }
-    void readThroughAStall() {
-        QFETCH(int, stallMs);
-        QFETCH(int, atRequest);
-        PtyDrive drive(DriveSim(), {.turnaroundMs = 5});
-        drive.WithSim([&](DriveSim& sim) {
-            GiveEverySlotItsOwnValue(sim);
-            sim.SetFailure({FailureMode::Stall, atRequest, stallMs});
-        });
-        App app(drive);
-        QVERIFY(app.editor);
-        SlotCheck check;
-        ReadWithoutShift(app, drive, "the read hung", check);
-        if (QTest::currentTestFailed()) return;
-        QVERIFY2(app.session.Connected(), qPrintable(LineLost(app)));
-        if (stallMs < 1000) {
-            QCOMPARE(app.session.Status(), QString());
-            QCOMPARE(check.fromDrive, kSlotCount);
-            QCOMPARE(app.session.Engine().CommError, 0);
+    void editorRead_data() { AddFailureRows(); }
+    void editorRead() { Run(EditorRead()); }
+
+    void storeRead_data() { AddFailureRows(); }
+    void storeRead() { Run(StoreRead()); }
+
+    void storeWrite_data() { AddFailureRows(); }
+    void storeWrite() { Run(StoreWrite()); }
+
+  private:
+    void Run(const Transfer& t) {
+        QFETCH(int, row);
+        const FailureRow& failure = kFailures[row];
+        PtyDrive drive(DriveSim(), {.turnaroundMs = 2});
+        drive.WithSim([](DriveSim& sim) { GiveEverySlotItsOwnValue(sim, "7"); });
+        AppSession s(drive);
+        QVERIFY(s.GoOnLine());
+        QVERIFY2(t.prepare(s, drive), "the window could not be made ready");
+        drive.WithSim([&](DriveSim& sim) { sim.SetFailure(FailureOf(failure, t.requests)); });
+        const std::size_t before = s.Requests().size();
+        QWidget* window = s.Main().findChild<TParameterFrm*>();
+        if (!window) window = s.Main().findChild<TFormStore*>();
+        QVERIFY2(PressAndWait(s, window->findChild<QPushButton*>(t.button)), "the transfer hung");
+
+        const SlotCheck check = CheckSlots(s, drive, t);
+        QVERIFY2(check.foreign.isEmpty(),
+                 qPrintable("another slot's value: " + check.foreign.join(", ")));
+        QVERIFY2(s.Connected(),
+                 qPrintable("the line was reported lost: " + s.Boxes().Texts().join(" / ")));
+        if (failure.outcome == Outcome::Complete || t.failBox.isEmpty()) {
+            QCOMPARE(s.Status(), StatusOf(failure.outcome, t.doneStatus));
         } else {
-            QCOMPARE(app.session.Status(), QString(LinkText::Timeout));
-            // Read again at once: the drive answers the four copies late, in
-            // the middle of it, and must not mislead it.
-            drive.WithSim([](DriveSim& sim) { sim.SetFailure(FailureMode::None); });
-            SlotCheck again;
-            ReadWithoutShift(app, drive, "the second read hung", again);
-            if (QTest::currentTestFailed()) return;
-            QVERIFY2(app.session.Connected(), qPrintable(LineLost(app)));
-            QCOMPARE(again.fromDrive, kSlotCount);
-            QVERIFY(app.session.Engine().DroppedReplies >= 4);
+            // A write goes on to its end after a failed exchange and then says
+            // it failed; the status keeps the last error, whichever came last.
+            QCOMPARE(s.Boxes().Texts(), QStringList{t.failBox});
+            QVERIFY(s.Status() == LinkText::Timeout || s.Status() == LinkText::PacketError);
         }
-        const std::vector<std::string> requests = app.session.Requests();
-        QVERIFY2(std::ranges::adjacent_find(requests) != requests.end(),
-                 "the stall caused no resend");
-        QCOMPARE(app.session.Boxes().Texts(), QStringList{});
+        if (failure.outcome == Outcome::Complete) {
+            QVERIFY2(check.differing.isEmpty(), qPrintable(check.differing.join(", ")));
+            QCOMPARE(s.Engine().CommError, 0);
+        }
+        if (failure.outcome == Outcome::TimeOut) ReadAgainWhileTheLateAnswersCome(s, drive, t);
+        if (failure.mode == FailureMode::Stall) {
+            // The stalled drive logs the copies once it wakes up.
+            const auto resent = [&s, before] {
+                const std::vector<std::string> all = s.Requests();
+                const std::vector<std::string> sent(all.begin() + std::ptrdiff_t(before),
+                                                    all.end());
+                return std::ranges::adjacent_find(sent) != sent.end();
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(resent(), "the stall caused no resend", 10000);
+        }
     }
 
-    // A drive that answers every request twice cannot be read; it must not be misread.
-    void readFromADriveThatAnswersTwice() {
-        PtyDrive drive(DriveSim(), {.turnaroundMs = 1});
-        drive.WithSim([](DriveSim& sim) {
-            GiveEverySlotItsOwnValue(sim);
-            sim.SetFailure(FailureMode::Twice);
-        });
-        App app(drive);
-        QVERIFY(app.editor);
-        SlotCheck check;
-        ReadWithoutShift(app, drive, "the read hung", check);
-        if (QTest::currentTestFailed()) return;
-        QCOMPARE(app.session.Status(), QString(LinkText::PacketError));
-        QCOMPARE(app.session.Engine().CommError, 1);
+    // At once after a time-out the drive answers the copies late, in the
+    // middle of the next transfer, and must not mislead it.
+    void ReadAgainWhileTheLateAnswersCome(AppSession& s, PtyDrive& drive, const Transfer& t) {
+        QWidget* window = s.Main().findChild<TParameterFrm*>();
+        if (!window) window = s.Main().findChild<TFormStore*>();
+        QVERIFY2(PressAndWait(s, window->findChild<QPushButton*>(t.button)),
+                 "the second transfer hung");
+        const SlotCheck again = CheckSlots(s, drive, t);
+        QVERIFY2(again.foreign.isEmpty(),
+                 qPrintable("another slot's value: " + again.foreign.join(", ")));
+        // Late answers that come together with the next request's answer
+        // cannot be told apart: that transfer may end with an error too, but
+        // never with a value in the wrong place.
+        QVERIFY2(again.differing.isEmpty() || s.Status() == LinkText::Timeout ||
+                     s.Status() == LinkText::PacketError,
+                 qPrintable(s.Status() + ": " + again.differing.join(", ")));
+        QVERIFY2(s.Connected(),
+                 qPrintable("the line was reported lost: " + s.Boxes().Texts().join(" / ")));
     }
 };
 

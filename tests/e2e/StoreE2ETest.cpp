@@ -10,15 +10,12 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "app/StatusFrm.h"
 #include "parameters/Catalogue.h"
 #include "parameters/NumberEdit.h"
 #include "parameters/Parameter.h"
@@ -26,6 +23,8 @@
 #include "store/ParameterFile.h"
 #include "store/StoreForm.h"
 #include "tests/support/AppSession.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/PrintToFile.h"
 
 namespace {
 
@@ -38,20 +37,6 @@ std::map<std::string, std::string> DriveSlots(PtyDrive& drive) {
             held[address] = sim.Slot(address).value_or("");
     });
     return held;
-}
-
-// Answers the print dialog the way a user choosing "print to file" does.
-void PrintToFileWhenAsked(const QString& pdf, bool* seen) {
-    QTimer::singleShot(100, [pdf, seen] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        *seen = dialog != nullptr;
-        if (!dialog) return;
-        for (auto* box : dialog->findChildren<QLineEdit*>()) {
-            if (box->objectName() == "filename") box->setText(pdf);
-        }
-        dialog->printer()->setOutputFileName(pdf);
-        dialog->accept();
-    });
 }
 
 }  // namespace
@@ -149,77 +134,15 @@ class StoreE2ETest : public QObject {
         store->Print_StartClick();
         QVERIFY(dialogSeen);
         QVERIFY(QFile::exists(pdf));
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        QVERIFY2(!pdftotext.isEmpty(),
-                 "pdftotext is missing: install poppler-utils (scripts/setup)");
-        QProcess text;
-        text.start(pdftotext, {"-layout", pdf, "-"});
-        QVERIFY(text.waitForFinished(20000));
-        const QStringList lines =
-            QString::fromUtf8(text.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QStringList listed;
-        for (const QString& line : lines) {
-            if (line.trimmed().startsWith("P0.")) listed << line.simplified();
-        }
+        QString error;
+        const QStringList listed = PdfLinesStartingWith(pdf, "P0.", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(listed.size(), 20);
         QVERIFY2(listed[0].startsWith("P0.00 : " + QString::fromStdString(original.at("000"))),
                  qPrintable(listed[0]));
         QVERIFY2(listed[13].contains("P5.13 : 24321"), qPrintable(listed[13]));
         QVERIFY(listed[19].startsWith("P0.19 :"));
         QCOMPARE(s.Boxes().Texts().size(), 1);
-    }
-
-    // A drive that stalls long enough for resends, or answers every request
-    // twice: every slot holds its own value, or the read ends with a message
-    // and no slot holds another slot's value.
-    void readSurvivesAStallingDrive_data() {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("at");
-        QTest::addColumn<int>("ms");
-        QTest::newRow("stall 280 ms at 20") << int(FailureMode::Stall) << 20 << 280;
-        QTest::newRow("stall 450 ms at 70") << int(FailureMode::Stall) << 70 << 450;
-        QTest::newRow("stall 1200 ms at 120") << int(FailureMode::Stall) << 120 << 1200;
-        QTest::newRow("answers twice") << int(FailureMode::Twice) << 0 << 0;
-    }
-
-    void readSurvivesAStallingDrive() {
-        QFETCH(int, mode);
-        QFETCH(int, at);
-        QFETCH(int, ms);
-        PtyDrive drive(DriveSim(), PtyDriveOptions{.turnaroundMs = 2});
-        drive.WithSim([&](DriveSim& sim) {
-            for (const std::string& address : AllAddresses())
-                if (sim.Slot(address)) sim.SetSlot(address, "7" + address);
-            Failure failure{static_cast<FailureMode>(mode),
-                            DefaultArgument(static_cast<FailureMode>(mode))};
-            if (failure.mode == FailureMode::Stall) failure = {FailureMode::Stall, at, ms};
-            sim.SetFailure(failure);
-        });
-        AppSession s(drive);
-        s.GoOnLine();
-        auto* store = s.Open<TFormStore>("Store(Servo<->PC)");
-        QVERIFY(store);
-        QVERIFY2(
-            s.ClickThroughProgress(store->findChild<QPushButton*>("Btn_ReadStore"), kPatienceMs),
-            "the progress window stayed open");
-        QTRY_COMPARE_WITH_TIMEOUT(s.Engine().ContinuationKind, 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.Main().findChild<TFrm_Status*>(), 5000);
-        const auto held = DriveSlots(drive);
-        const bool failed = !s.Status().isEmpty();
-        int fromDrive = 0;
-        for (int group = 0; group < kGroupCount; ++group) {
-            for (int number = 0; number < kSlotsPerGroup; ++number) {
-                const std::string& value = store->StoreValues().At(group, number + 1);
-                const std::string& own = held.at(ParameterAddress(group, number));
-                if (value == own && !value.empty()) ++fromDrive;
-                QVERIFY2(value == own || (failed && value.empty()),
-                         qPrintable(QString("P%1.%2 holds %3")
-                                        .arg(group)
-                                        .arg(number)
-                                        .arg(QString::fromStdString(value))));
-            }
-        }
-        if (!failed) QCOMPARE(fromDrive, 84);
     }
 };
 

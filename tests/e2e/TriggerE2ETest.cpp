@@ -105,6 +105,62 @@ class TriggerE2ETest : public QObject {
         QCOMPARE(s.Boxes().Texts(), QStringList{});
     }
 
+    // The drive stalls during the read-back of the blocks: a stall the
+    // engine's resends ride out leaves every pair at its own time; a longer
+    // one ends with the time-out message and no pair in the wrong place.
+    void blockReadThroughAStall_data() {
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("stall 400 ms") << 400 << true;
+        QTest::newRow("stall 600 ms") << 600 << true;
+        QTest::newRow("stall 1500 ms") << 1500 << false;
+    }
+
+    void blockReadThroughAStall() {
+        QFETCH(int, stallMs);
+        QFETCH(bool, completes);
+        // A paced line makes the read-back take long enough (about 60 ms a
+        // block) for the stall to be set while it runs.
+        constexpr int kBaud = 38400;
+        PtyDrive drive(DriveSim(), {.baud = kBaud});
+        AppSession s(drive, {.baud = kBaud});
+        QVERIFY(s.GoOnLine());
+        auto* window = s.Open<TFrmTrigger>("Trigger Monitoring");
+        QVERIFY(window);
+        Configure(*window);
+        window->findChild<QPushButton*>("Btn_StartTrigger")->click();
+        JogWhenArmed(s);
+        QTRY_VERIFY_WITH_TIMEOUT(s.Received("MOT", "00") == 1, kPatienceMs);
+        drive.WithSim([&](DriveSim& sim) { sim.SetFailure({FailureMode::Stall, 3, stallMs}); });
+        auto* plot = window->findChild<Plot*>("Plot_Trigger");
+        if (completes) {
+            QTRY_COMPARE_WITH_TIMEOUT(window->Capture().RecordingsCompleted(), 1, kPatienceMs);
+            CheckRise(*window);
+            QCOMPARE(plot->PointCount(0), int(kPairs));
+            QCOMPARE(s.Engine().CommError, 0);
+            QVERIFY2(s.Engine().DroppedReplies > 0, "the stall caused no resend");
+            QCOMPARE(s.Status(), QString());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(s.Status(), QString(LinkText::Timeout), kPatienceMs);
+            QCOMPARE(window->Capture().RecordingsCompleted(), 0);
+            // The chain of block requests has ended; a single capture keeps
+            // its STOP caption until the user presses it.
+            QCOMPARE(s.Engine().ContinuationKind, 0);
+            auto* start = window->findChild<QPushButton*>("Btn_StartTrigger");
+            QCOMPARE(start->text(), QString("STOP"));
+            start->click();
+            QCOMPARE(start->text(), QString("START"));
+            QVERIFY(!window->Capture().Running());
+        }
+        // Whatever was plotted sits at its own time.
+        const QVector<QPointF> points = plot->Entries(0);
+        for (qsizetype i = 0; i < points.size(); ++i)
+            QVERIFY2(std::abs(points[i].x() - 0.0002 * double(i)) < 1e-9,
+                     qPrintable(QString("pair %1 at %2").arg(i).arg(points[i].x())));
+        QVERIFY(s.Connected());
+        QCOMPARE(s.Boxes().Texts(), QStringList{});
+    }
+
     void nomalCapturesThreeJogStartsThenStops() {
         PtyDrive drive;
         AppSession s(drive);

@@ -5,7 +5,6 @@
 // window must poll again, once, without start-up rounds in a loop.
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "monitoring/MonitoringFrm.h"
@@ -65,14 +64,8 @@ class UnheardRequestE2ETest : public QObject {
         QVERIFY(!engine.Draining());
 
         const std::size_t on = drive.RequestLog().size();
-        QElapsedTimer resumed;
-        resumed.start();
         monitoring->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(Count(drive.RequestLog(), on, "MDM", "000315") >= 1, 10000);
-        const qint64 firstMs = resumed.elapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(Count(drive.RequestLog(), on, "MDM", "000315") >= 20, 10000);
-        qInfo("polling resumed: first MDM %lld ms, 20 MDM %lld ms after monitoring was switched on",
-              firstMs, resumed.elapsed());
+        QTRY_VERIFY_WITH_TIMEOUT(Count(drive.RequestLog(), on, "MDM", "000315") >= 20, 30000);
         const auto log = drive.RequestLog();
         QCOMPARE(Count(log, on, "LIV"), std::size_t(0));
         QCOMPARE(Count(log, on, "TYP"), std::size_t(0));

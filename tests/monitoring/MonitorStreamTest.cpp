@@ -85,4 +85,7 @@ TEST(MonitorStream, StatusTextShowsTheFigures) {
               "Sample period 5.00 ms (requested 5 ms)   Overwritten 0   Unplottable 2");
     EXPECT_EQ(StreamStatusText(std::nullopt, 20, 3, 0),
               "Sample period - (requested 20 ms)   Overwritten 3   Unplottable 0");
+    EXPECT_EQ(
+        StreamStatusText(5.0, 5, 0, 0, 2),
+        "Sample period 5.00 ms (requested 5 ms)   Overwritten 0   Unplottable 0   Lost replies 2");
 }

@@ -8,17 +8,18 @@
 #include "monitoring/MonitorValues.h"
 #include "monitoring/StatusDisplay.h"
 
-TEST(MonitorItems, TablesHoldTheCodesAndUnits) {
-    ASSERT_EQ(NormalItemTable().size(), 7u);
-    ASSERT_EQ(GraphItemTable().size(), 11u);
-    EXPECT_EQ(SlotItem(1, 1)->code, "10");
-    EXPECT_EQ(SlotItem(3, 6)->code, "11");
-    EXPECT_EQ(SlotItem(3, 6)->unit, "V");
-    EXPECT_EQ(SlotItem(5, 4)->code, "03");
-    EXPECT_EQ(SlotItem(8, 10)->unit, "Degree");
+// The codes themselves show on the wire (the window's tests); here the edges:
+// slots 1-4 take the normal list, 5-8 the graph list, entry 0 is "no item".
+TEST(MonitorItems, SlotsTakeTheirListAndNothingPastIt) {
+    EXPECT_EQ(SlotItem(1, 1)->code, NormalItemTable()[1].code);
+    EXPECT_EQ(SlotItem(5, 1)->code, GraphItemTable()[1].code);
     EXPECT_EQ(SlotItem(5, 0)->code, "");
-    EXPECT_EQ(SlotItem(1, 7), nullptr);
+    EXPECT_EQ(SlotItem(1, int(NormalItemTable().size())), nullptr);
+    EXPECT_NE(SlotItem(8, int(GraphItemTable().size()) - 1), nullptr);
+    EXPECT_EQ(SlotItem(8, int(GraphItemTable().size())), nullptr);
+    EXPECT_EQ(SlotItem(0, 1), nullptr);
     EXPECT_EQ(SlotItem(9, 1), nullptr);
+    EXPECT_EQ(SlotItem(1, -1), nullptr);
 }
 
 TEST(MonitorItems, RequestDataIsTheCodesThenTheIoWord) {

@@ -39,7 +39,16 @@ class MonitoringWindowTest : public QObject {
     void jogReverseThenRelease();
     void jogWithoutSpeedReadSendsNoJog();
     void autoTuningShowsTheInertiaFirst();
+    void etcProceduresAndTheirTickLimits_data();
     void etcProceduresAndTheirTickLimits();
+    void buttonsThatSendOnce_data();
+    void buttonsThatSendOnce();
+    void testRunRestartsTheStartUp();
+    void autoOffsetFollowsTheSelector_data();
+    void autoOffsetFollowsTheSelector();
+    void manualOffsetSaveAndEscape_data();
+    void manualOffsetSaveAndEscape();
+    void currentSelectorEndsTheManualMode();
     void torqueManualOffsetUp();
     void statusDisplay();
     void assignmentCaptions();
@@ -200,16 +209,18 @@ void MonitoringWindowTest::unansweredAliveCheckLeavesQuestionMarks() {
 void MonitoringWindowTest::jogReverseThenRelease() {
     MonitorRig rig;
     auto window = OpenStarted(rig);
-    rig.port.replies["SET201"] = Data("SET500");
+    rig.port.replies["SET201"] = Data("SET750");  // not the spin box's own 500
     Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
     rig.Tick(window->OperationTimers(), 9, 3);
+    QCOMPARE(Find<QSpinBox>(window.get(), "SEdit_JogSpeed")->value(), 750);
+    rig.port.replies["SET201"] = Data("SET640");  // read again when jog is switched on
     Find<ToggleSwitch>(window.get(), "SwR_JogOn")->setChecked(true);
     rig.Tick(window->OperationTimers(), 9, 3);
     QVERIFY(window->OperationTimers()->Enabled(5));
     auto* reverse = Find<ArrowLed>(window.get(), "Led_JogN");
     QTest::mousePress(reverse, Qt::LeftButton);
     QVERIFY(reverse->IsOn());
-    QCOMPARE(Find<SlidingScale>(window.get(), "Sliding_Speed")->Value(), -500.0);
+    QCOMPARE(Find<SlidingScale>(window.get(), "Sliding_Speed")->Value(), -640.0);
     rig.TakeRequests();
     rig.Tick(window->OperationTimers(), 5, 3);
     QCOMPARE(rig.TakeRequests(), (Requests{"JOG-", "JOG-", "JOG-"}));
@@ -269,29 +280,206 @@ void MonitoringWindowTest::autoTuningShowsTheInertiaFirst() {
     QCOMPARE(sent[1], std::string("TAT01"));
 }
 
+void MonitoringWindowTest::etcProceduresAndTheirTickLimits_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("busyTicks");  // 50 ms ticks before the drive says TOK
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("hourglass");
+    QTest::newRow("ABS reset in 6 s") << "Btn_ResetABS"
+                                      << "10" << 120 << "Reset OK!!" << true;
+    QTest::newRow("gain backup in 3 s") << "Btn_GainBackup"
+                                        << "11" << 60 << "Reset Error... or Short Time. " << false;
+    QTest::newRow("gain backup in 1 s") << "Btn_GainBackup"
+                                        << "11" << 20 << "Back Up OK!!" << false;
+    QTest::newRow("parameter init in 1 s") << "Btn_InitUserPara"
+                                           << "12" << 20 << "Init OK!!" << true;
+    QTest::newRow("parameter init in 3 s")
+        << "Btn_InitUserPara"
+        << "12" << 60 << "Reset Error... or Short Time. " << true;
+}
+
 void MonitoringWindowTest::etcProceduresAndTheirTickLimits() {
-    struct Case {
-        const char* button;
-        int busyTicks;  // 50 ms ticks
-        const char* message;
-    };
-    for (const Case& c : {Case{"Btn_ResetABS", 120, "Reset OK!!"},
-                          Case{"Btn_GainBackup", 60, "Reset Error... or Short Time. "}}) {
-        MonitorRig rig;
-        auto window = OpenStarted(rig);
-        Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
-        rig.Tick(window->OperationTimers(), 9, 3);
-        rig.port.replies["ETC"] = Data("BSY");
-        rig.port.replies["ETC10"] = rig.port.replies["ETC11"] = Ack();
-        Find<QPushButton>(window.get(), c.button)->click();
-        rig.Deliver();
-        for (int tick = 0; tick < 200 && window->OperationTimers()->Enabled(6); ++tick) {
-            if (tick == c.busyTicks) rig.port.replies["ETC"] = Data("TOK");
-            rig.Tick(window->OperationTimers(), 6);
-        }
-        QCOMPARE(rig.boxes.Texts().last(), QString(c.message));
-        QVERIFY(!QApplication::overrideCursor());
+    QFETCH(QString, button);
+    QFETCH(QString, code);
+    QFETCH(int, busyTicks);
+    QFETCH(QString, message);
+    QFETCH(bool, hourglass);
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    rig.TakeRequests();
+    rig.port.replies["ETC"] = Data("BSY");
+    rig.port.replies["ETC" + code.toStdString()] = Ack();
+    Find<QPushButton>(window.get(), qPrintable(button))->click();
+    QCOMPARE(rig.TakeRequests(), Requests{"ETC" + code.toStdString()});
+    QCOMPARE(QApplication::overrideCursor() != nullptr, hourglass);
+    rig.Deliver();
+    for (int tick = 0; tick < 200 && window->OperationTimers()->Enabled(6); ++tick) {
+        if (tick == busyTicks) rig.port.replies["ETC"] = Data("TOK");
+        rig.Tick(window->OperationTimers(), 6);
     }
+    QCOMPARE(rig.boxes.Texts(), QStringList{message});
+    QVERIFY(!QApplication::overrideCursor());
+    // The polls carry no data; the operation's code stays in SendData.
+    for (const std::string& request : rig.TakeRequests()) QCOMPARE(request, std::string("ETC"));
+}
+
+// Buttons of the page "Tuning.Etc" that send one command and start no poll.
+void MonitoringWindowTest::buttonsThatSendOnce_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("jogSpeed");  // put into the spin box first; 0 leaves it
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("homing") << "Btn_Homing" << 0 << "TAT02";
+    QTest::newRow("save jog speed") << "Btn_SaveJogSpeed" << 1234 << "STR2011234";
+    QTest::newRow("save jog speed 5") << "Btn_SaveJogSpeed" << 5 << "STR2015";
+}
+
+void MonitoringWindowTest::buttonsThatSendOnce() {
+    QFETCH(QString, button);
+    QFETCH(int, jogSpeed);
+    QFETCH(QString, sent);
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    if (jogSpeed > 0) Find<QSpinBox>(window.get(), "SEdit_JogSpeed")->setValue(jogSpeed);
+    rig.TakeRequests();
+    Find<QPushButton>(window.get(), qPrintable(button))->click();
+    QCOMPARE(rig.comm.LinkState, std::uint8_t(AwaitAck));
+    rig.Deliver();
+    for (int channel = 1; channel <= TiThreadTimers::kChannels; ++channel)
+        rig.Tick(window->OperationTimers(), channel, 3);
+    QCOMPARE(rig.TakeRequests(), Requests{sent.toStdString()});
+    QCOMPARE(rig.boxes.Texts(), QStringList{});
+}
+
+void MonitoringWindowTest::testRunRestartsTheStartUp() {
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    rig.TakeRequests();
+    const long long paused = Pause::SkippedMs();
+    Find<QPushButton>(window.get(), "Sw_TestRun")->click();
+    QCOMPARE(Pause::SkippedMs() - paused, 10LL);
+    QCOMPARE(rig.comm.SuppressSwitchEvents, std::uint8_t(1));
+    QVERIFY(window->MonitorTimers()->Enabled(1));
+    rig.Deliver();
+    rig.StartUp(*window);
+    QCOMPARE(rig.TakeRequests(), (Requests{"ETC13", "LIV", "TYP", "VER", "STS"}));
+}
+
+void MonitoringWindowTest::autoOffsetFollowsTheSelector_data() {
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("speed") << "Led_Speed"
+                           << "03" << 100;
+    QTest::newRow("torque") << "Led_Torque"
+                            << "04" << 100;
+    QTest::newRow("current") << "Led_Current"
+                             << "07" << 400;
+}
+
+void MonitoringWindowTest::autoOffsetFollowsTheSelector() {
+    QFETCH(QString, selector);
+    QFETCH(QString, code);
+    QFETCH(int, pauseMs);
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    emit Find<RoundLedButton>(window.get(), qPrintable(selector))->clicked();
+    rig.port.replies["TAT"] = Data("BSY");
+    rig.port.replies["TAT" + code.toStdString()] = Ack();
+    rig.TakeRequests();
+    const long long paused = Pause::SkippedMs();
+    Find<QPushButton>(window.get(), "Btn_AutoOffset")->click();
+    QCOMPARE(Pause::SkippedMs() - paused, static_cast<long long>(pauseMs));
+    QVERIFY(QApplication::overrideCursor());
+    rig.Deliver();
+    rig.Tick(window->OperationTimers(), 8, 3);
+    rig.port.replies["TAT"] = Data("TOK");
+    rig.Tick(window->OperationTimers(), 8, 3);
+    QCOMPARE(rig.TakeRequests(),
+             (Requests{"TAT" + code.toStdString(), "TAT", "TAT", "TAT", "TAT"}));
+    QCOMPARE(rig.boxes.Texts(), QStringList{"Turning OK!!"});
+    QVERIFY(!window->OperationTimers()->Enabled(8));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void MonitoringWindowTest::manualOffsetSaveAndEscape_data() {
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("poll");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("speed save") << "Led_Speed"
+                                << "Btn_OffsetSave"
+                                << "MDM00"
+                                << "TMN03";
+    QTest::newRow("torque save") << "Led_Torque"
+                                 << "Btn_OffsetSave"
+                                 << "MDM03"
+                                 << "TMN06";
+    QTest::newRow("speed escape") << "Led_Speed"
+                                  << "Btn_ESCOffset"
+                                  << "MDM00"
+                                  << "TMN07";
+    QTest::newRow("torque escape") << "Led_Torque"
+                                   << "Btn_ESCOffset"
+                                   << "MDM03"
+                                   << "TMN07";
+}
+
+void MonitoringWindowTest::manualOffsetSaveAndEscape() {
+    QFETCH(QString, selector);
+    QFETCH(QString, button);
+    QFETCH(QString, poll);
+    QFETCH(QString, sent);
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    emit Find<RoundLedButton>(window.get(), qPrintable(selector))->clicked();
+    auto* save = Find<QPushButton>(window.get(), qPrintable(button));
+    QVERIFY(!save->isEnabled());  // only in the manual mode
+    emit Find<RoundLedButton>(window.get(), "Led_Manual")->clicked();
+    QVERIFY(save->isEnabled());
+    rig.TakeRequests();
+    rig.Tick(window->OperationTimers(), 3);
+    save->click();
+    rig.Tick(window->OperationTimers(), 3, 2);
+    const std::string polled = poll.toStdString();
+    QCOMPARE(rig.TakeRequests(), (Requests{polled, sent.toStdString(), polled}));
+}
+
+// The current path has no manual adjustment: choosing it ends the manual mode.
+void MonitoringWindowTest::currentSelectorEndsTheManualMode() {
+    MonitorRig rig;
+    auto window = OpenStarted(rig);
+    Find<QTabWidget>(window.get(), "PageControl_Monitor")->setCurrentIndex(2);
+    rig.Tick(window->OperationTimers(), 9, 3);
+    auto* manual = Find<RoundLedButton>(window.get(), "Led_Manual");
+    emit manual->clicked();
+    QVERIFY(window->ManualOffsetActive());
+    emit Find<RoundLedButton>(window.get(), "Led_Current")->clicked();
+    QVERIFY(!window->ManualOffsetActive());
+    QVERIFY(!window->OperationTimers()->Enabled(3));
+    QVERIFY(!manual->isEnabled());
+    QVERIFY(!manual->IsOn());
+    QVERIFY(Find<QPushButton>(window.get(), "Btn_AutoOffset")->isEnabled());
+    QVERIFY(!Find<QPushButton>(window.get(), "Btn_OffsetSave")->isEnabled());
+    QVERIFY(!Find<RoundLedButton>(window.get(), "Led_Speed")->IsOn());
+    QVERIFY(Find<RoundLedButton>(window.get(), "Led_Current")->IsOn());
+    rig.TakeRequests();
+    rig.Tick(window->OperationTimers(), 3, 3);
+    QCOMPARE(rig.TakeRequests(), Requests{});
+    // Speed again: the manual mode may be chosen once more.
+    emit Find<RoundLedButton>(window.get(), "Led_Speed")->clicked();
+    QVERIFY(manual->isEnabled());
+    QVERIFY(!Find<RoundLedButton>(window.get(), "Led_Current")->IsOn());
 }
 
 void MonitoringWindowTest::torqueManualOffsetUp() {

@@ -163,20 +163,6 @@ TEST(JogSpeedRead, ReadsPr201OrGivesUp) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->speed, 750);
 
-    // No answer: given up after about 11 ticks, without a second request.
-    LinkDouble silent;
-    JogSpeedRead unanswered;
-    int ticks = 0;
-    std::optional<JogSpeedRead::Result> end;
-    while (!end && ticks < 50) {
-        end = unanswered.Tick(silent);
-        ++ticks;
-    }
-    ASSERT_TRUE(end);
-    EXPECT_FALSE(end->speed);
-    EXPECT_EQ(ticks, 12);
-    EXPECT_EQ(silent.sent.size(), 1u);
-
     // A value that is no number is a failed read.
     LinkDouble odd;
     JogSpeedRead garbled;
@@ -188,11 +174,44 @@ TEST(JogSpeedRead, ReadsPr201OrGivesUp) {
     EXPECT_FALSE(result->speed);
 }
 
-TEST(JogData, DirectionOfEachCommand) {
-    EXPECT_EQ(JogData(JogOff), "");
-    EXPECT_EQ(JogData(JogStop), "0");
-    EXPECT_EQ(JogData(JogForward), "+");
-    EXPECT_EQ(JogData(JogReverse), "-");
+// However long the reply takes (a loaded machine, the engine's resends), the
+// read waits for it; only a free link without a value counts towards giving up.
+TEST(JogSpeedRead, WaitsForALateReplyAndGivesUpOnlyOnAFreeLink) {
+    LinkDouble link;
+    JogSpeedRead read;
+    for (int tick = 0; tick < 200; ++tick) ASSERT_FALSE(read.Tick(link)) << tick;
+    EXPECT_EQ(link.sent.size(), 1u);
+    link.free = true;
+    link.value = "1200";
+    const auto late = read.Tick(link);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->speed, 1200);
+
+    LinkDouble empty;
+    JogSpeedRead unanswered;
+    unanswered.Tick(empty);
+    empty.free = true;  // a reply without a value
+    int ticks = 0;
+    std::optional<JogSpeedRead::Result> end;
+    while (!end && ticks < 50) {
+        end = unanswered.Tick(empty);
+        ++ticks;
+    }
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->speed);
+    EXPECT_EQ(ticks, JogSpeedRead::kGiveUpTicks);
+    EXPECT_EQ(empty.sent.size(), 1u);
+}
+
+TEST(JogSpeedRead, ALinkBusyWithAnotherExchangeDelaysTheRequest) {
+    LinkDouble link;
+    link.free = false;
+    JogSpeedRead read;
+    for (int tick = 0; tick < 30; ++tick) ASSERT_FALSE(read.Tick(link));
+    EXPECT_TRUE(link.sent.empty());
+    link.free = true;
+    EXPECT_FALSE(read.Tick(link));
+    EXPECT_EQ(link.sent, std::vector<std::string>{"SET201/3"});
 }
 
 TEST(ManualOffset, StepsAndPolls) {

@@ -480,8 +480,19 @@ TEST_F(ComPortTest, CloseStopsNotificationsAndDiscardsInput) {
     OpenOn(pty);
     port.Close();
     EXPECT_FALSE(port.Connected());
+    // A second line that announces its bytes: once it has, the event loop has
+    // handled what the first line had to announce by then.
+    FarEnd other;
+    TComPort probe;
+    bool probed = false;
+    QObject::connect(&probe, &TComPort::OnRxChar, [&](int) { probed = true; });
+    PortSettings settings;
+    settings.Port = other.SlavePath();
+    probe.SetSettings(settings);
+    probe.Open();
     pty.Write("late");
-    QTest::qWait(100);
+    other.Write("x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed; }, 10000));
     EXPECT_TRUE(notifications.empty());
     std::string buffer = "old";
     EXPECT_EQ(port.PortRead(buffer, 4), 0);
@@ -537,8 +548,9 @@ TEST_F(ComPortTest, AQueuedWriteIsGivenUpWhenStoppedBeforeItBegan) {
     stop.request_stop();
     worker.join();  // the port's thread never ran the write meanwhile
     EXPECT_FALSE(written);
-    QTest::qWait(100);  // the queued write comes due now and is skipped
-    EXPECT_EQ(pty.Read(1), "");
+    QCoreApplication::sendPostedEvents();  // the queued write comes due now and is skipped
+    port.PortWrite("after");
+    EXPECT_EQ(pty.Read(5), "after");
 }
 
 // ---------------------------------------------------------------- losing the line
@@ -551,7 +563,7 @@ class LinkLossTest : public ComPortTest {
                          [this](const QString& message) { lostMessage = message.toStdString(); });
     }
     void CountErrors() { probe = std::make_unique<LinkLossProbe>(Serial()); }
-    static int TicksOver(int ms) { return LinkLossProbe::TicksOver(ms); }
+    static bool LoopTurns(int ticks) { return LinkLossProbe::LoopTurns(ticks); }
     // QSerialPort's own watch on the device for bytes to read.
     QSocketNotifier* ReadNotifier() {
         for (QSocketNotifier* notifier : Serial().findChildren<QSocketNotifier*>())
@@ -649,10 +661,9 @@ TEST_F(LinkLossTest, FarEndClosingDuringAPendingWriteClosesOnceWithoutSpinning) 
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(linkLost, 0) << "LinkLost must reach its receivers outside the write";
 
-    const int ticks = TicksOver(300);
+    EXPECT_TRUE(LoopTurns(10));
     EXPECT_EQ(linkLost, 1);
     EXPECT_LE(probe->linkErrors, 3);
-    EXPECT_GE(ticks, 5);
     EXPECT_THROW(port.PortWrite("x"), PortError);
 }
 
@@ -661,7 +672,7 @@ TEST_F(LinkLossTest, FarEndClosingWhileIdleClosesOnceAndEachOpenReportsItsOwnLos
     CountErrors();
     pty.Close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return linkLost > 0; }, 3000));
-    TicksOver(200);
+    EXPECT_TRUE(LoopTurns(10));
     EXPECT_EQ(linkLost, 1);
     EXPECT_LE(probe->linkErrors, 3);
     EXPECT_FALSE(port.Connected());
@@ -672,7 +683,7 @@ TEST_F(LinkLossTest, FarEndClosingWhileIdleClosesOnceAndEachOpenReportsItsOwnLos
     EXPECT_EQ(replugged.Read(4), "back");
     replugged.Close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return linkLost > 1; }, 3000));
-    TicksOver(100);
+    EXPECT_TRUE(LoopTurns(10));
     EXPECT_EQ(linkLost, 2);
 }
 

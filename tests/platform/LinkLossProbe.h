@@ -19,14 +19,14 @@ class LinkLossProbe {
                          });
     }
 
-    // Turns of a 10 ms timer over `ms` of event loop.
-    static int TicksOver(int ms) {
-        int ticks = 0;
+    // Runs the event loop until a 10 ms timer has turned `ticks` times: a loop
+    // starved by a spinning port does not get there within `patienceMs`.
+    static bool LoopTurns(int ticks, int patienceMs = 10000) {
+        int turned = 0;
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++turned; });
         timer.start(10);
-        QTest::qWait(ms);
-        return ticks;
+        return QTest::qWaitFor([&] { return turned >= ticks; }, patienceMs);
     }
 
     int linkErrors = 0;

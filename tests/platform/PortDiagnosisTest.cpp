@@ -105,9 +105,18 @@ TEST_F(PortWatchTest, ANewNodeUnderTheNameIsBackEvenIfTheGapWasMissed) {
     EXPECT_EQ(back.count(), 1);
 }
 
-TEST_F(PortWatchTest, StoppedWatchSaysNothingAndLooksOnlyAboutOnceASecond) {
-    EXPECT_GE(PortWatch::kIntervalMs, 1000);
+TEST_F(PortWatchTest, LooksByItselfUntilStopped) {
+    EXPECT_TRUE(watch.Watching());
+    const RawPty second = OpenRawPty();
+    PointAt(second);
+    ASSERT_TRUE(back.wait(10 * PortWatch::kIntervalMs));  // no Check() by the test
+    EXPECT_EQ(back.at(0).at(0).toString(), link);
+    EXPECT_FALSE(watch.Watching());
+}
+
+TEST_F(PortWatchTest, StoppedWatchSaysNothing) {
     watch.Stop();
+    EXPECT_FALSE(watch.Watching());
     const RawPty second = OpenRawPty();
     PointAt(second);
     watch.Check();

@@ -16,12 +16,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;  // the deadlines of waits, never a measure
 using Mode = TiThreadTimers::Mode;
-
-long long MsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-}
 
 // Runs the main thread's event loop until `done` holds or `timeoutMs` has passed.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -34,25 +30,27 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-void PumpFor(int ms) {
-    PumpUntil([] { return false; }, ms);
+constexpr int kPatienceMs = 10000;
+
+// Handles every tick posted so far; workers of disabled channels post no more.
+void HandlePosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
-// What a channel's handler saw: when each tick ran, on which thread, from which sender.
+// What a channel's handler saw: on which thread and from which sender each tick ran.
 struct TickLog {
-    std::vector<Clock::time_point> times;
     std::vector<QThread*> threads;
     std::vector<TiThreadTimers*> senders;
 
     TiThreadTimers::Handler Recorder(std::function<void(TiThreadTimers*)> then = {}) {
         return [this, then](TiThreadTimers* sender) {
-            times.push_back(Clock::now());
             threads.push_back(QThread::currentThread());
             senders.push_back(sender);
             if (then) then(sender);
         };
     }
-    int count() const { return static_cast<int>(times.size()); }
+    int count() const { return static_cast<int>(threads.size()); }
 };
 
 // Queued ticks need an application object; one serves the whole program.
@@ -157,7 +155,13 @@ TEST_F(TimersTest, ManualChannelsNeverTickByThemselves) {
     timers.SetOnTimer(1, log.Recorder());
     timers.SetInterval(1, 1);
     timers.SetEnabled(1, true);
-    PumpFor(50);
+    // A threaded channel as the measure of time passing meanwhile.
+    TiThreadTimers reference(Mode::Threaded);
+    TickLog passing;
+    reference.SetOnTimer(1, passing.Recorder());
+    reference.SetInterval(1, 1);
+    reference.SetEnabled(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return passing.count() >= 20; }, kPatienceMs));
     EXPECT_EQ(log.count(), 0);
 }
 
@@ -201,40 +205,40 @@ TEST_F(TimersTest, TicksRunOnTheMainThreadWithTheTimerAsSender) {
     timers.SetInterval(3, 1);
     timers.SetEnabled(1, true);
 
-    ASSERT_TRUE(PumpUntil([&] { return one.count() >= 3; }, 500));
+    ASSERT_TRUE(PumpUntil([&] { return one.count() >= 3; }, kPatienceMs));
     for (QThread* thread : one.threads) EXPECT_EQ(thread, QCoreApplication::instance()->thread());
     for (TiThreadTimers* sender : one.senders) EXPECT_EQ(sender, &timers);
     EXPECT_EQ(three.count(), 0);
 }
 
+// The period goes on while the main thread is stalled: the ticks that came due
+// meanwhile wait in the queue and are all handled at the first chance, back to back.
 TEST_F(TimersTest, TicksQueuedDuringAStallRunBackToBack) {
     TiThreadTimers timers(Mode::Threaded);
     TickLog log;
-    timers.SetOnTimer(1, log.Recorder([&log](TiThreadTimers*) {
-        if (log.count() == 1) Pause::Sleep(200);
-    }));
+    timers.SetOnTimer(1, log.Recorder());
     timers.SetInterval(1, 50);
     timers.SetEnabled(1, true);
 
-    ASSERT_TRUE(PumpUntil([&] { return log.count() >= 6; }, 3000));
-    // The period went on during the stall: the ticks due at 100, 150 and 200 ms were waiting.
-    int burst = 1;
-    for (int i = 2; i < log.count() && MsBetween(log.times[i - 1], log.times[i]) < 25; ++i) {
-        ++burst;
-    }
-    EXPECT_GE(MsBetween(log.times[0], log.times[1]), 200);
-    EXPECT_GE(burst, 3) << "ticks handled back to back after the stall";
+    Pause::Sleep(1000);  // about twenty periods; a loaded machine still posts a few
+    EXPECT_EQ(log.count(), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(log.count(), 3) << "ticks handled back to back after the stall";
 }
 
 TEST_F(TimersTest, ChannelDisabledInItsHandlerGetsAtMostOneMoreTick) {
     TiThreadTimers timers(Mode::Threaded);
-    TickLog log;
+    TickLog log, reference;
     timers.SetOnTimer(1, log.Recorder([](TiThreadTimers* t) { t->SetEnabled(1, false); }));
+    timers.SetOnTimer(2, reference.Recorder());
     timers.SetInterval(1, 100);
+    timers.SetInterval(2, 100);
     timers.SetEnabled(1, true);
 
-    ASSERT_TRUE(PumpUntil([&] { return log.count() >= 1; }, 2000));
-    PumpFor(600);
+    ASSERT_TRUE(PumpUntil([&] { return log.count() >= 1; }, kPatienceMs));
+    // A channel of the same period ticks five times: the disabled one would have too.
+    timers.SetEnabled(2, true);
+    ASSERT_TRUE(PumpUntil([&] { return reference.count() >= 5; }, kPatienceMs));
     EXPECT_LE(log.count(), 2);
     EXPECT_FALSE(timers.Enabled(1));
 }
@@ -246,16 +250,16 @@ TEST_F(TimersTest, BacklogStaysBoundedThroughALongStall) {
     timers.SetInterval(1, 1);
     timers.SetEnabled(1, true);
 
-    Pause::Sleep(400);
+    Pause::Sleep(2000);
     timers.SetEnabled(1, false);  // ticks already posted are still delivered
-    PumpFor(100);
+    HandlePosted();
     EXPECT_LE(log.count(), TiThreadTimers::kMaxBacklog);
     EXPECT_GE(log.count(), TiThreadTimers::kMaxBacklog / 2);
 
     // The dropped ticks left no trace: the channel ticks again once the queue has drained.
     const int drained = log.count();
     timers.SetEnabled(1, true);
-    EXPECT_TRUE(PumpUntil([&] { return log.count() > drained; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return log.count() > drained; }, kPatienceMs));
 }
 
 TEST_F(TimersTest, FiredTicksAreQueuedAndBoundedInThreadedMode) {
@@ -291,7 +295,7 @@ TEST_F(TimersTest, DestructionDropsPostedTicksWithoutWaitingForWorkers) {
 
     Pause::Sleep(50);  // ticks of channel 1 are now waiting in the queue
     delete timers;
-    PumpFor(50);
+    HandlePosted();
     EXPECT_EQ(calls, 0);
 }
 
@@ -306,17 +310,20 @@ TEST_F(TimersTest, HandlerMayDestroyItsTimerWhileTicksArePending) {
     timers->SetEnabled(1, true);
 
     Pause::Sleep(30);
-    PumpFor(100);
+    ASSERT_TRUE(PumpUntil([&] { return calls >= 1; }, kPatienceMs));
+    HandlePosted();
     EXPECT_EQ(calls, 1);
 }
 
-// When the next tick comes after something is done to a running 600 ms channel,
-// 200 ms into its period.
+// When the next tick comes after something is done to a running 3000 ms
+// channel at least 600 ms into its period: before or after a reference channel
+// started at the same moment. The reference lies a few hundred milliseconds
+// from either answer, so thread wake-ups on a loaded machine do not decide it.
 struct NextTickCase {
     const char* name;
     std::function<void(TiThreadTimers&)> action;
-    long long minMs;  // the tick may not come sooner (the period was restarted)
-    long long maxMs;  // the tick must come sooner (the period went on)
+    int referenceMs;
+    bool beforeReference;  // the period went on; otherwise it was restarted
 };
 
 void PrintTo(const NextTickCase& c, std::ostream* os) {
@@ -326,70 +333,85 @@ void PrintTo(const NextTickCase& c, std::ostream* os) {
 class NextTickTest : public TimersTest, public ::testing::WithParamInterface<NextTickCase> {};
 
 TEST_P(NextTickTest, ComesWhenThePeriodSays) {
+    constexpr int kPeriodMs = 3000;
     TiThreadTimers timers(Mode::Threaded);
     TickLog log;
-    timers.SetOnTimer(1, log.Recorder());
-    timers.SetInterval(1, 600);
+    std::vector<int> order;  // channels in the order of their first tick after the action
+    timers.SetOnTimer(1, log.Recorder([&](TiThreadTimers*) { order.push_back(1); }));
+    timers.SetOnTimer(2, [&](TiThreadTimers* t) {
+        order.push_back(2);
+        t->SetEnabled(2, false);
+    });
+    timers.SetInterval(1, kPeriodMs);
+    timers.SetInterval(2, GetParam().referenceMs);
     timers.SetEnabled(1, true);
-    PumpFor(200);
+    Pause::Sleep(600);  // into the period, without handling a tick
 
+    timers.SetEnabled(2, true);
     GetParam().action(timers);
-    const auto actionDone = Clock::now();
-    ASSERT_EQ(log.count(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return log.count() >= 1; }, 3000));
-    const long long delay = MsBetween(actionDone, log.times[0]);
-    EXPECT_GE(delay, GetParam().minMs);
-    EXPECT_LT(delay, GetParam().maxMs);
+    HandlePosted();
+    ASSERT_TRUE(order.empty()) << "the channel ticked before the action";
+    ASSERT_TRUE(PumpUntil([&] { return order.size() >= 2; }, 3 * kPeriodMs));
+    EXPECT_EQ(order[0], GetParam().beforeReference ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NextTickTest,
     ::testing::Values(
-        // Expected 400: enabling an enabled channel changes nothing.
+        // At most 2400 ms: enabling an enabled channel changes nothing.
         NextTickCase{"EnablingAgainKeepsThePeriod",
-                     [](TiThreadTimers& t) { t.SetEnabled(1, true); }, 0, 550},
-        // Expected 600: even the same value restarts.
-        NextTickCase{"SettingTheIntervalRestarts", [](TiThreadTimers& t) { t.SetInterval(1, 600); },
-                     570, LLONG_MAX},
-        // Expected 500; without a restart it would be 300 or 400.
+                     [](TiThreadTimers& t) { t.SetEnabled(1, true); }, 2700, true},
+        // 3000 ms: even the same value restarts.
+        NextTickCase{"SettingTheIntervalRestarts",
+                     [](TiThreadTimers& t) { t.SetInterval(1, 3000); }, 2700, false},
+        // 2900 ms; without a restart at most 2400 (of either period).
         NextTickCase{"NewIntervalRestartsWithTheNewValue",
-                     [](TiThreadTimers& t) { t.SetInterval(1, 500); }, 470, LLONG_MAX},
-        // Expected 400: the interrupted pause goes on where it stopped.
+                     [](TiThreadTimers& t) { t.SetInterval(1, 2900); }, 2650, false},
+        // At most 2400 ms after the channel is enabled again (2000 ms later): the
+        // interrupted pause goes on where it stopped; a restart would take 5000.
         NextTickCase{"ReEnablingContinuesTheInterruptedPause",
                      [](TiThreadTimers& t) {
                          t.SetEnabled(1, false);
-                         PumpFor(150);
+                         Pause::Sleep(2000);
                          t.SetEnabled(1, true);
                      },
-                     0, 550}),
+                     4700, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- pauses ---------------------------------------------------------------
 
+// Skipped, even an hour's pause returns (a test that hangs here fails on the
+// suite's time-out) and only adds up the time asked for.
 TEST_F(TimersTest, SkippedPausesReturnAtOnceAndAddUpTheTime) {
     Pause::SetSkipping(true);
     const long long before = Pause::SkippedMs();
-    const auto start = Clock::now();
-    Pause::Sleep(400);
+    Pause::Sleep(3'600'000);
     Pause::Sleep(10);
     Pause::Sleep(0);
     Pause::Sleep(-5);
-    EXPECT_LT(MsBetween(start, Clock::now()), 400);
-    EXPECT_EQ(Pause::SkippedMs() - before, 410);
+    EXPECT_EQ(Pause::SkippedMs() - before, 3'600'010);
 }
 
+// A timer thread goes on posting ticks through the pause; none is handled
+// until the event loop runs again.
 TEST_F(TimersTest, PauseBlocksTheMainThreadWithoutHandlingEvents) {
     bool ran = false;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    TiThreadTimers timers(Mode::Threaded);
+    TickLog log;
+    timers.SetOnTimer(1, log.Recorder());
+    timers.SetInterval(1, 1);
+    timers.SetEnabled(1, true);
     const long long skippedBefore = Pause::SkippedMs();
-    const auto start = Clock::now();
-    Pause::Sleep(30);
-    EXPECT_GE(MsBetween(start, Clock::now()), 30);
+    Pause::Sleep(300);
+    timers.SetEnabled(1, false);
     EXPECT_FALSE(ran);
+    EXPECT_EQ(log.count(), 0);
     EXPECT_EQ(Pause::SkippedMs(), skippedBefore);
-    QCoreApplication::processEvents();
+    HandlePosted();
     EXPECT_TRUE(ran);
+    EXPECT_GE(log.count(), 1) << "the pause took no time";
 }
 
 }  // namespace

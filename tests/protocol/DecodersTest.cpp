@@ -158,6 +158,26 @@ TEST(Decoders, MotorTypeAndVersionAreKeptWithoutAMonitoringWindow) {
     EXPECT_EQ(rig.comm.DriveVersion, "V1.20");
 }
 
+// What the drive answered to each SET is kept by its address, and when.
+TEST(Decoders, ParameterValuesAreKeptByAddress) {
+    EngineRig rig;
+    EXPECT_EQ(rig.comm.DriveParametersReadAt, std::chrono::system_clock::time_point{});
+    rig.Send("SET", "104", AwaitData);
+    rig.comm.HandleChunk(Reply("SET1500"));
+    rig.Send("SET", "005", AwaitData);
+    rig.comm.HandleChunk(Reply("SET4321"));
+    EXPECT_EQ(rig.comm.DriveParameters,
+              (std::map<std::string, std::string>{{"005", "4321"}, {"104", "1500"}}));
+    EXPECT_NE(rig.comm.DriveParametersReadAt, std::chrono::system_clock::time_point{});
+    // A write the drive acknowledged counts; one it refused does not.
+    rig.Send("STR", "104900", AwaitAck);
+    rig.comm.HandleChunk(Byte(Frame::ACK));
+    rig.Send("CHP", "005000", AwaitAck);
+    rig.comm.HandleChunk(Byte(Frame::NAK));
+    EXPECT_EQ(rig.comm.DriveParameters,
+              (std::map<std::string, std::string>{{"005", "4321"}, {"104", "900"}}));
+}
+
 TEST(Decoders, StatusReplies) {
     struct Case {
         std::string value;

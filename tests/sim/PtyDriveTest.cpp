@@ -155,14 +155,14 @@ TEST(PtyDriveTest, KeepsServingWhenAClientClosesAndAnotherOpens) {
     EXPECT_TRUE(drive.WaitForRequests(2, 1s));
 }
 
-TEST(PtyDriveTest, PacedReplyTakesAtLeastItsLineTimeAndTheTurnaround) {
-    // 14 bytes at 1200 baud are 117 ms on the line, plus 50 ms turnaround.
+// The line time itself is measured by bench_pty_roundtrip; here the pacing
+// must keep every byte and the order of the replies.
+TEST(PtyDriveTest, PacedRepliesArriveWholeAndInOrder) {
     PtyDrive drive(DriveSim(), {.baud = 1200, .turnaroundMs = 50});
     PortClient port(drive.SlavePath());
-    const auto start = Clock::now();
-    port.Send(Req(Cmd::VER));
+    port.Send(Req(Cmd::VER) + Req(Cmd::TYP));
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "VERV1.20"));
-    EXPECT_GE(Clock::now() - start, 150ms);
+    EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "TYP-_A5"));
 }
 
 TEST(PtyDriveTest, StalledDriveAnswersWhatCameMeanwhileInOrderAfterwards) {
@@ -170,19 +170,17 @@ TEST(PtyDriveTest, StalledDriveAnswersWhatCameMeanwhileInOrderAfterwards) {
     drive.WithSim([](DriveSim& sim) {
         sim.SetSlot("000", "11");
         sim.SetSlot("001", "22");
-        sim.SetFailure({FailureMode::Stall, 2, 400});
+        sim.SetFailure({FailureMode::Stall, 2, 1000});
     });
     PortClient port(drive.SlavePath());
     port.Send(Req(Cmd::SET, "000"));
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "SET11"));
-    const auto start = Clock::now();
     port.Send(Req(Cmd::SET, "001"));
     ASSERT_TRUE(drive.WaitForRequests(2, 3s));
     EXPECT_EQ(port.ReadReply(100ms), "");  // nothing while the drive is frozen
     port.Send(Req(Cmd::SET, "001"));       // a resend
     port.Send(Req(Cmd::TYP));
     const std::string first = port.ReadReply();
-    EXPECT_GE(Clock::now() - start, 400ms);
     EXPECT_EQ(first, Frame::BuildReply('R', "SET22"));
     EXPECT_EQ(port.ReadReply(), first);
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "TYP-_A5"));

@@ -13,6 +13,7 @@
 #include "parameters/Catalogue.h"
 #include "store/ParameterFile.h"
 #include "tests/store/StoreRig.h"
+#include "tests/support/PdfText.h"
 #include "widgets/MessageService.h"
 #include "widgets/RockerSwitch.h"
 
@@ -368,9 +369,19 @@ class StoreFormTest : public QObject {
         Click(*store, "Btn_ReadStore");
         rig.printTo = rig.files.filePath("list.pdf");
         store->Print_StartClick();
-        QFile pdf(rig.printTo);
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.readAll().startsWith("%PDF"));
+        QString error;
+        const QStringList listed = PdfLinesStartingWith(rig.printTo, "P0.", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(listed.size(), 20);
+        // Line n starts with group 0's slot n+1 and the value read for it.
+        for (int line = 0; line < 20; ++line) {
+            const QString value = QString::fromStdString(store->StoreValues().At(0, line + 1));
+            const QString number = QString("%1").arg(line, 2, 10, QChar('0'));
+            // An unused slot shows nothing: the next column follows at once.
+            const QString start =
+                QString("P0.%1 : %2 ").arg(number, value.isEmpty() ? "P1." + number : value);
+            QVERIFY2((listed[line] + ' ').startsWith(start), qPrintable(listed[line]));
+        }
         rig.printTo.clear();  // cancelled: nothing printed
         QFile::remove(rig.files.filePath("list.pdf"));
         store->Print_StartClick();

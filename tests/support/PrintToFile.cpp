@@ -4,8 +4,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 void PrintToFileWhenAsked(const QString& pdf, bool* seen) {
@@ -19,13 +17,4 @@ void PrintToFileWhenAsked(const QString& pdf, bool* seen) {
         dialog->printer()->setOutputFileName(pdf);
         dialog->accept();
     });
-}
-
-std::optional<QStringList> PdfLines(const QString& pdf) {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) return std::nullopt;
-    QProcess text;
-    text.start(pdftotext, {"-layout", pdf, "-"});
-    if (!text.waitForFinished(20000) || text.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(text.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }

@@ -3,12 +3,10 @@
 // channels by hand.
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/Pause.h"
@@ -231,11 +229,12 @@ class TriggerFormTest : public QObject {
         f.Data("BSY");
         const std::size_t sent = f.rig.port.written.size();
         QPointer<TFrmTrigger> window = f.form.get();
+        const long long pausedBefore = Pause::SkippedMs();
         f.Button("Btn_ExitTrigger")->click();
         QVERIFY(!f.form->isVisible());
         f.Timers()->Fire(9, 10);
         QCOMPARE(f.rig.port.written.size(), sent);
-        QVERIFY(Pause::SkippedMs() >= 100);
+        QCOMPARE(Pause::SkippedMs() - pausedBefore, 100LL);  // the exit's own pause
     }
 
     void linkControlsAxisAndReset() {
@@ -266,34 +265,25 @@ class TriggerFormTest : public QObject {
         QCOMPARE(f.rig.comm.LinkState, std::uint8_t(AwaitAck));
     }
 
-    // Reading a rise time off a capture, and keeping the capture.
-    void scopeToolsWorkOnACapture() {
+    // The window hands each captured pair to the plot at its own time; the
+    // plot's tools (cursors, export, overlays) are the plot's tests' concern.
+    void captureFeedsThePlot() {
         FormRig f;
         f.Get<QSpinBox>("SpinEdit_TriggerOfData")->setValue(1);
         f.Arm();
         f.Data("TOK");
         f.Data("MOT0&0&10&100&63&100&90&100&100&100");
         Plot* plot = f.Graph();
-        plot->SetPaused(true);
-        QVERIFY(plot->IsPaused());
-        plot->SetPaused(false);
-        plot->SetCursorsVisible(true);
-        plot->SetCursorPositions(0.0002, 0.0004);
-        const QString readout = plot->CursorReadoutText();
-        QVERIFY2(readout.contains("10") && readout.contains("63"), qPrintable(readout));
-
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("capture.csv");
-        QVERIFY(plot->ExportCsv(csv));
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY2(text.contains("Speed Feedback[rpm]") && text.contains("63"), qPrintable(text));
-        const QString saved = dir.filePath("capture.vrx5plot");
-        QVERIFY(plot->SaveCapture(saved));
-        f.Button("Btn_Clear")->click();
-        QVERIFY(plot->LoadCaptureOverlay(saved));
-        QCOMPARE(plot->ChannelCount(), 2);  // the overlay sits beside the window's channels
+        QCOMPARE(plot->ChannelCount(), 2);
+        QCOMPARE(plot->OverlayChannelCount(), 0);
+        // The first pair is a sample of both channels, each at 0.2 ms steps.
+        const QVector<QPointF> feedback{
+            {0, 0}, {0.0002, 10}, {0.0004, 63}, {0.0006, 90}, {0.0008, 100}};
+        const QVector<QPointF> command{
+            {0, 0}, {0.0002, 100}, {0.0004, 100}, {0.0006, 100}, {0.0008, 100}};
+        QCOMPARE(plot->Entries(0), feedback);
+        QCOMPARE(plot->Entries(1), command);
+        QCOMPARE(plot->ChannelTitle(0), QString("Speed Feedback[rpm]"));
     }
 
     void badSampleLeavesTheWindowUsable() {

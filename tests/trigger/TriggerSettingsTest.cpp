@@ -66,9 +66,8 @@ TEST(TriggerSettingsTest, TimeBaseFollowsDivisionAndNumber) {
     EXPECT_DOUBLE_EQ(s.XSpan(), 0.1);
 }
 
-TEST(TriggerSettingsTest, ListsAndCodes) {
-    EXPECT_STREQ(TriggerLists::ChannelTexts[7], "Pulse Command Freq.[kpps] ");
-    EXPECT_STREQ(TriggerLists::IoSourceTexts[7], "E-STOP");
+// The list texts show in the window's tests; here the codes and their bounds.
+TEST(TriggerSettingsTest, CodesAndTheirBounds) {
     EXPECT_EQ(ChannelCode(9), "09");
     EXPECT_EQ(SourceCode(false, 9), "009");
     EXPECT_EQ(SourceCode(true, 0), "101");

@@ -3,6 +3,7 @@
 // scale; their states and what screen readers see.
 
 #include <QAccessible>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,18 +91,27 @@ class MonitoringWidgetsTest : public QObject {
         QVERIFY(!(display.Patterns()[4] & SevenSegmentDisplay::kPointBit));
     }
 
-    void slidingScaleKeepsItsValue() {
+    // The pointer slides to the value, clamped to the scale; the value is kept as given.
+    void slidingScaleShowsTheValueClamped() {
         SlidingScale scale;
         scale.SetTitle("SPEED");
         scale.SetSpan(5000);
-        scale.SetValue(-500);
-        QCOMPARE(scale.Value(), -500.0);
-        QCOMPARE(scale.accessibleName(), QString("SPEED"));
-        QCOMPARE(scale.accessibleDescription(), QString("-500"));
         scale.SetSpan(-1);  // refused
         QCOMPARE(scale.Span(), 5000.0);
         scale.resize(260, 60);
-        QVERIFY(!scale.grab().isNull());
+        auto picture = [&scale](double value) {
+            scale.SetValue(value);
+            return scale.grab().toImage();
+        };
+        const QImage end = picture(5000);
+        const QImage beyond = picture(9000);
+        QCOMPARE(scale.Value(), 9000.0);
+        QCOMPARE(scale.accessibleDescription(), QString("9000"));
+        QCOMPARE(beyond, end);
+        const QImage reverse = picture(-500);
+        QVERIFY(reverse != end);
+        QVERIFY(reverse != picture(500));
+        QCOMPARE(scale.accessibleName(), QString("SPEED"));
     }
 };
 

@@ -102,6 +102,49 @@ TEST(PlotCaptureTest, SavedCaptureLoadsBackAsItWas) {
     }
 }
 
+// Every context field, with texts a CSV line must quote, comes back exactly.
+TEST(PlotCaptureTest, Version2KeepsItsContextExactly) {
+    PlotCapture saved = SampleCapture();
+    saved.context.program = "VRX5 Application 1.20";
+    saved.context.saved = "2026-12-13T08:01:02";
+    saved.context.motorType = "NQV 50W";
+    saved.context.firmware = "V1.20";
+    saved.context.axis = "3";
+    saved.context.settings = {{"Trigger set-up", "0003000013013100"},
+                              {"Channel 2", "Torque Command[%]"},
+                              {"Items", "속도, \"피드백\"; 토크"}};
+    saved.context.parametersReadAt = "2026-12-13T07:59:00";
+    saved.context.parameters = {{"000", "1"}, {"004", " 150.5"}, {"513", "24321"}};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(WritePlotCapture(buffer, saved));
+    EXPECT_TRUE(buffer.data().startsWith("VRX5 plot capture,2.0\n"));
+    buffer.seek(0);
+    PlotCapture loaded;
+    ASSERT_EQ(ReadPlotCapture(buffer, loaded), "");
+    EXPECT_EQ(loaded.context, saved.context);
+    EXPECT_EQ(loaded.channels.size(), saved.channels.size());
+}
+
+// Older files still load, with nothing known of their making; a newer minor
+// version's records this program does not know are left out.
+TEST(PlotCaptureTest, Version1AndNewerMinorVersionsLoad) {
+    const QByteArray files[] = {
+        "VRX5 plot capture,1\ntitle,old\nchannel,Y-Axis 1,a\npoints,1\n0,0,1\nend\n",
+        "VRX5 plot capture,2.3\ntitle,old\nmotor,NQV 50W\nmood,calm\ncolour,red,blue\n"
+        "channel,Y-Axis 1,a\npoints,1\n0,0,1\nend\n"};
+    for (QByteArray text : files) {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        PlotCapture loaded;
+        ASSERT_EQ(ReadPlotCapture(buffer, loaded), "") << text.toStdString();
+        EXPECT_EQ(loaded.title, "old");
+        ASSERT_EQ(loaded.channels.size(), 1);
+        EXPECT_EQ(loaded.channels[0].data->size(), 1);
+        EXPECT_TRUE(loaded.context.parameters.isEmpty());
+    }
+}
+
 struct BadCapture {
     const char* what;
     QByteArray text;
@@ -141,7 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCapture{"text", "hello world\n", "not a plot capture"},
         BadCapture{"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11), "not a plot capture"},
         BadCapture{"exported CSV", "\xEF\xBB\xBFx,a\r\n0,1\r\n", "not a plot capture"},
-        BadCapture{"later version", "VRX5 plot capture,2\n", "format version 2"},
+        BadCapture{"later major version", "VRX5 plot capture,3.0\n", "format version 3.0"},
+        BadCapture{"bad version", "VRX5 plot capture,2.x\n", "not a plot capture"},
+        BadCapture{"cut in the context",
+                   "VRX5 plot capture,2.0\ntitle,t\nparameters,2026-12-13T08:00:00,3\n"
+                   "parameter,004,1\n",
+                   "truncated"},
+        BadCapture{"huge parameter block",
+                   "VRX5 plot capture,2.0\nparameters,2026-12-13T08:00:00,5000\n",
+                   "too many parameters (5000; at most 1024)"},
+        BadCapture{"parameter line out of place",
+                   "VRX5 plot capture,2.0\nparameters,t,2\nparameter,004,1\nchannel,Y-Axis 1,a\n",
+                   "line 4: a parameter line needs"},
+        BadCapture{"context in a version 1 file", "VRX5 plot capture,1\nmotor,NQV 50W\n",
+                   "unexpected record"},
         BadCapture{"cut in the header", "VRX5 plot capture,1\ntitle,t\n", "truncated"},
         BadCapture{"cut in the points", Head(3) + "0,0,1\n0,1,", "truncated"},
         BadCapture{"no end line", Head(1) + "0,0,1\n", "truncated"},

@@ -123,13 +123,12 @@ class PlotTest : public QObject {
     void pointsAreDrawnAtABoundedRate() {
         Plot plot;
         plot.AddChannel("a");
-        QSignalSpy frames(&plot, &Plot::Drawn);
+        QList<bool> smooth;  // of each frame, in order
+        connect(&plot, &Plot::Drawn, &plot, [&] { smooth << plot.LastDrawSmooth(); });
         for (int i = 0; i < 5000; ++i) plot.AddPoint(0, i * 0.001, i % 100);
-        QTRY_COMPARE(frames.count(), 1);
-        QVERIFY(!plot.LastDrawSmooth());
-        QTRY_VERIFY(plot.LastDrawSmooth());
-        QTest::qWait(2 * Plot::kFrameIntervalMs);
-        QCOMPARE(frames.count(), 2);
+        QVERIFY(plot.DrawPending());
+        QTRY_VERIFY(!plot.DrawPending());
+        QCOMPARE(smooth, (QList<bool>{false, true}));
         QCOMPARE(plot.PointCount(0), 5000);
     }
 

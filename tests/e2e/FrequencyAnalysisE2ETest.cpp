@@ -5,18 +5,25 @@
 // keeps running beside it.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
 #include "monitoring/MonitoringFrm.h"
+#include "parameters/NumberEdit.h"
+#include "parameters/Parameter.h"
 #include "platform/ThreadTimers.h"
 #include "sim/PtyDrive.h"
 #include "tests/support/AppSession.h"
 #include "trigger/TriggerForm.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotCapture.h"
 #include "widgets/SpectrumView.h"
 #include "widgets/ToggleSwitch.h"
 
@@ -46,7 +53,7 @@ QString Peaks(const SpectrumResult& r) {
 
 }  // namespace
 
-class SpectrumE2ETest : public QObject {
+class FrequencyAnalysisE2ETest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { REQUIRE_HANGUL_FONT(); }
@@ -78,11 +85,71 @@ class SpectrumE2ETest : public QObject {
         // Between the cursors: 20 ms to 50 ms, 151 samples.
         plot->SetCursorsVisible(true);
         plot->SetCursorPositions(0.05, 0.02);
-        SpectrumView* part = plot->ShowSpectrum(1);
-        QVERIFY(part);
-        QCOMPARE(part->Result().samples, 151);
-        QVERIFY2(PeakNear(part->Result(), 120.0), qPrintable(Peaks(part->Result())));
+        SpectrumView* between = plot->ShowSpectrum(1);
+        QVERIFY(between);
+        QCOMPARE(between->Result().samples, 151);
+        QVERIFY2(PeakNear(between->Result(), 120.0), qPrintable(Peaks(between->Result())));
         QCOMPARE(s.Boxes().Texts(), QStringList{});
+    }
+
+    // The parameters read by the editor and the firmware read by the monitoring
+    // window go into the capture; after Pr-1.00 changes, the capture loaded as
+    // an overlay says so.
+    void aCaptureRemembersTheDriveAndItsOverlaySaysWhatChanged() {
+        QTemporaryDir files;
+        PtyDrive drive(Resonating(120.0, 20.0));
+        AppSession s(drive);
+        QVERIFY(s.GoOnLine());
+        auto* monitoring = s.Open<TFrm_Monitoring>("Monitoring");
+        QVERIFY(monitoring);
+        QTRY_COMPARE_WITH_TIMEOUT(s.Engine().DriveVersion, std::string("V1.20"), kPatienceMs);
+        auto* editor = s.Open<TParameterFrm>("Parameter Set");
+        QVERIFY(editor);
+        QVERIFY(s.ClickThroughProgress(editor->findChild<QPushButton*>("Btn_ParameterRead"),
+                                       kPatienceMs));
+        QTRY_COMPARE_WITH_TIMEOUT(s.Engine().ContinuationKind, 0, 5000);
+
+        auto* window = s.Open<TFrmTrigger>("Trigger Monitoring");
+        QVERIFY(window);
+        window->findChild<QComboBox*>("ComboBox3")->setCurrentIndex(3);  // Torque Command
+        window->findChild<QSpinBox*>("SpinEdit_TriggeredValue")->setValue(0);
+        window->findChild<QPushButton*>("Btn_StartTrigger")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Capture().RecordingsCompleted(), 1, kPatienceMs);
+        auto* plot = window->findChild<Plot*>("Plot_Trigger");
+        const QString path = files.filePath("before.vrx5plot");
+        QVERIFY(plot->SaveCapture(path));
+        PlotCapture saved;
+        QCOMPARE(LoadPlotCapture(path, saved), QString());
+        QCOMPARE(saved.context.firmware, QString("V1.20"));
+        QCOMPARE(saved.context.motorType, QString("NQV 50W"));
+        QVERIFY(!saved.context.parametersReadAt.isEmpty());
+        QCOMPARE(saved.context.parameters.size(),
+                 qsizetype(AllParameters().size()));  // US slots hold none
+        QVERIFY(saved.context.parameters.contains({"100", "5"}));
+        QCOMPARE(saved.context.settings.front().first, QString("Trigger set-up"));
+
+        // Pr-1.00 changes through the editor.
+        s.Activate(editor);
+        editor->findChild<QTabBar*>("TabControl_Para")->setCurrentIndex(1);
+        QTRY_COMPARE(editor->SelectedGroup(), 1);
+        auto* grid = editor->findChild<QTableWidget*>("StringGrid_Para");
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {},
+            grid->visualItemRect(grid->item(0, TParameterFrm::kValueColumn)).center());
+        QTest::keyClick(grid, Qt::Key_Return);
+        auto* number = editor->findChild<NumberEdit*>("RxSpinEdit1");
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, "77");
+        QTest::keyClick(number, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.Engine().DriveParameters["100"], std::string("77"), 5000);
+
+        QVERIFY(plot->LoadCaptureOverlay(path));
+        const QString notes = plot->OverlayNotes();
+        QVERIFY2(notes.contains("Changed since (1):"), qPrintable(notes));
+        QVERIFY2(notes.contains("P1.00 시스템 게인: 5 → 77"), qPrintable(notes));
+        QVERIFY2(notes.contains("Firmware: V1.20"), qPrintable(notes));
+        QVERIFY(plot->findChild<QLabel*>("Label_OverlayNotes")->isVisibleTo(plot));
     }
 
     void monitoringGraphWhileItStreams() {
@@ -121,5 +188,5 @@ class SpectrumE2ETest : public QObject {
     }
 };
 
-QTEST_MAIN(SpectrumE2ETest)
-#include "SpectrumE2ETest.moc"
+QTEST_MAIN(FrequencyAnalysisE2ETest)
+#include "FrequencyAnalysisE2ETest.moc"
