@@ -18,10 +18,6 @@ void ShowDriveAlarm(IEngineHooks& hooks, std::int32_t code) {
         hooks.SetStatusText(AlarmNames[static_cast<std::size_t>(code)]);
 }
 
-}  // namespace
-
-namespace {
-
 char FirstByte(const std::string& chunk) {
     return chunk.empty() ? '\0' : chunk.front();
 }
