@@ -51,22 +51,23 @@ class ChaosTest : public QObject {
         QCOMPARE(again.failure, first.failure);
     }
 
-    // Found by the chaos driver (seed 20, shrunk): a store read that the drive's
-    // alarm ended closed its progress window without a word, once the
-    // monitoring window's next poll had cleared the alarm code before the main
-    // window's status tick could name it.
+    // What the driver found, each shrunk to its shortest failing list.
+    void foundCases_data() {
+        QTest::addColumn<Steps>("steps");
+        // A store read that the drive's alarm ended closed its progress window
+        // without a word: the trigger window's start-up exchange cleared the
+        // alarm code before the main window's status tick could name it.
+        QTest::newRow("alarm ends a store read") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},   {StepKind::OpenWindow, 2, 0, 0},
+            {StepKind::Wait, 15, 0, 0},       {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::DriveAlarm, 31, 0, 0}, {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},   {StepKind::MonitorTime, 13, 0, 0},
+            {StepKind::OpenWindow, 3, 0, 0},  {StepKind::StoreRead, 0, 0, 0},
+        };
+    }
     void foundCases() {
-        ExpectClean({
-            {StepKind::OnLineLed, 0, 0, 0},
-            {StepKind::OpenWindow, 1, 0, 0},
-            {StepKind::OpenWindow, 2, 0, 0},
-            {StepKind::Wait, 157, 0, 0},
-            {StepKind::OnLineLed, 0, 0, 0},
-            {StepKind::DriveAlarm, 21, 0, 0},
-            {StepKind::OnLineLed, 0, 0, 0},
-            {StepKind::AlarmAck, 0, 0, 0},
-            {StepKind::StoreRead, 0, 0, 0},
-        });
+        QFETCH(Steps, steps);
+        ExpectClean(steps);
     }
 };
 
