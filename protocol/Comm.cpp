@@ -29,6 +29,7 @@ void TComm::SendCommand(const std::string& command, const std::string& data, con
     // send requests of its own, and those are no copies of this one.
     const bool resend = std::exchange(resending_, false);
     ++sends_;
+    nextIsAliveCheck_ = IsAliveCheck(command);
     LastCommand = command;
     LastData = data;
     SavedLinkState = LinkState;

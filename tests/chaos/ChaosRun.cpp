@@ -83,10 +83,10 @@ RunResult RunSteps(const Steps& steps) {
         try {
             const Step& step = i < steps.size() ? steps[i] : settle;
             const std::size_t boxes = world.Boxes().Boxes().size();
+            const std::size_t heard = world.HeardFrames().size();
             const long long modals = world.ModalRuns();
             Apply(world, step);
-            if (step.kind == StepKind::StoreRead && world.ModalRuns() > modals)
-                CheckStoreRead(world, boxes);
+            CheckValues(world, step, boxes, heard, world.ModalRuns() > modals);
         } catch (const std::exception& error) {
             world.Fail(std::string("an exception escaped: ") + error.what());
         } catch (...) {

@@ -64,6 +64,13 @@ class ChaosTest : public QObject {
             {StepKind::OnLineLed, 0, 0, 0},   {StepKind::MonitorTime, 13, 0, 0},
             {StepKind::OpenWindow, 3, 0, 0},  {StepKind::StoreRead, 0, 0, 0},
         };
+        // An edit the drive's alarm refused stayed in the editor as if stored.
+        QTest::newRow("alarm refuses an edit") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OpenWindow, 0, 0, 0},
+            {StepKind::EditorRead, 0, 0, 0},    {StepKind::DriveAlarm, 51, 0, 0},
+            {StepKind::EditorGroup, 2, 0, 0},   {StepKind::OpenWindow, 2, 0, 0},
+            {StepKind::EditorEdit, 7, 2768, 0},
+        };
     }
     void foundCases() {
         QFETCH(Steps, steps);

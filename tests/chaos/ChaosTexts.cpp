@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "monitoring/MonitoringFrm.h"
 #include "platform/PortMessages.h"
+#include "protocol/AlarmTables.h"
 #include "protocol/Comm.h"
 #include "store/StoreForm.h"
 
@@ -54,4 +55,21 @@ bool IsProgramText(const QString& text, const QString& port) {
             return true;
     // Opening an unplugged port: the message goes on to name the port and the cause.
     return text.startsWith("Unable to open com port (win error code: ");
+}
+
+bool IsReasonText(const QString& text, const QString& port) {
+    if (text.isEmpty()) return false;
+    for (const char* reason :
+         {LinkText::PortClosed, LinkText::SendFailed, LinkText::ChecksumError, LinkText::Nak,
+          LinkText::Rs, LinkText::PacketError, LinkText::Timeout, LinkText::RefusedWhileRunning,
+          LinkText::ContinuationError, LinkText::AxisError})
+        if (text == QString::fromUtf8(reason)) return true;
+    for (const auto* names : {&AlarmNames, &WarningNames})
+        for (const std::string& name : *names)
+            if (!name.empty() && text == QString::fromStdString(name)) return true;
+    for (const char* reason : {ChaosLine::Unplugged, ChaosLine::FarEndClosed}) {
+        const QString lost = QString::fromStdString(LinkLostMessage(port.toStdString(), reason));
+        if (text == lost.section('\n', 0, 0)) return true;
+    }
+    return false;
 }

@@ -12,3 +12,7 @@ inline constexpr const char* FarEndClosed = "the far end closed the line";
 
 // True for a text one of the program's boxes shows; `port` is the port's name.
 bool IsProgramText(const QString& text, const QString& port);
+
+// True for a status panel text that says why an exchange failed: a link
+// error, a drive alarm or warning, the line lost.
+bool IsReasonText(const QString& text, const QString& port);

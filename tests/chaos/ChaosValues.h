@@ -1,10 +1,16 @@
 #pragma once
-// What a transfer that ran to its end must have brought: the drive's own
-// values. One that ended early must have said why.
+// What a transfer of parameter values must leave behind: the drive's own
+// values in the window that read or wrote them, or a message saying why not.
 
 #include <cstddef>
 
+#include "tests/chaos/ChaosStep.h"
+
 class ChaosWorld;
 
-// After a store read the step started (`boxesBefore`: boxes shown until then).
-void CheckStoreRead(ChaosWorld& world, std::size_t boxesBefore);
+// Checks the values a step moved between a window and the drive, once its
+// transfer is over. `boxesBefore`: boxes shown before the step; `heardBefore`:
+// request frames the drive had heard before it; `modal`: whether a progress
+// window ran during the step.
+void CheckValues(ChaosWorld& world, const Step& step, std::size_t boxesBefore,
+                 std::size_t heardBefore, bool modal);

@@ -52,6 +52,7 @@ void ChaosWorld::Heard(const std::string& bytes) {
     long long due = nowMs_ + kAnswerMs;
     if (!pending_.empty()) due = std::max(due, pending_.back().dueMs);
     for (DriveSim::Exchange& exchange : exchanges) {
+        heardFrames_.push_back(exchange.request);
         due += exchange.reply.stallMs;
         for (std::string& chunk : exchange.reply.chunks)
             pending_.push_back({due, std::move(chunk)});
@@ -66,6 +67,11 @@ void ChaosWorld::CountRequest() {
         requestsThisSecond_ = 0;
     }
     mostInASecond_ = std::max(mostInASecond_, ++requestsThisSecond_);
+}
+
+bool ChaosWorld::Quiet() const {
+    const std::uint8_t state = main_->Engine().LinkState;
+    return pending_.empty() && (state == Idle || state == ReplyDone);
 }
 
 void ChaosWorld::Unplug() {

@@ -65,6 +65,10 @@ class ChaosWorld : public QObject, public ILinkPeer {
     int MostRequestsInASecond() const { return mostInASecond_; }
     // Progress windows shown so far.
     long long ModalRuns() const { return modalRuns_; }
+    // Every request frame the drive has heard, in order.
+    const std::vector<std::string>& HeardFrames() const { return heardFrames_; }
+    // The link is free and no answer is on its way.
+    bool Quiet() const;
 
     // Called after every tick (the invariants); also while a progress window runs.
     std::function<void()> afterTick;
@@ -105,4 +109,5 @@ class ChaosWorld : public QObject, public ILinkPeer {
     int requestsThisSecond_ = 0;
     int mostInASecond_ = 0;
     long long modalRuns_ = 0;
+    std::vector<std::string> heardFrames_;
 };
