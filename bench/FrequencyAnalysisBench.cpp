@@ -4,9 +4,12 @@
 //
 // Usage: bench_spectrum [runs, default 3]
 //
-// Columns: "compute" is ComputeSpectrum alone (checks, window, FFTW);
-// "open" the tool's whole path (samples taken from the plot, the spectrum,
-// its window built and drawn); "rss" the process's resident memory after.
+// Columns: "open" is the tool's whole path (samples taken from the plot, the
+// spectrum, its window built and drawn); "compute" ComputeSpectrum alone
+// (checks, window, FFTW) right after; "rss" the process's resident memory.
+// The first run's "open" is what a user waits for the first time: it includes
+// FFTW's plan for the length (its twiddle factors), made once a length and
+// kept; later spectra of that length reuse it.
 
 #include <cmath>
 #include <cstdio>
@@ -45,17 +48,17 @@ int main(int argc, char** argv) {
     plot.SetSamplePeriod(kPeriod);
     plot.SetXRange(0.0, kPoints * kPeriod);
     std::printf("Spectrum of %d points at %.0f Hz sampling (Hann window)\n", kPoints, 1 / kPeriod);
-    std::printf("%4s %10s %10s %8s %12s\n", "run", "compute", "open", "rss", "peak");
+    std::printf("%4s %10s %10s %8s %12s\n", "run", "open", "compute", "rss", "peak");
     const double before = Bench::ResidentMb();
     for (int run = 1; run <= runs; ++run) {
         Bench::Clock::time_point start = Bench::Clock::now();
-        const SpectrumResult result = ComputeSpectrum(xs, ys, SpectrumWindow::Hann, kPeriod);
-        const double computeMs = Bench::MsSince(start);
-        start = Bench::Clock::now();
         SpectrumView* view = plot.ShowSpectrum(channel);
         if (view) view->SpectrumPlot()->DrawNow();
         const double openMs = Bench::MsSince(start);
-        std::printf("%4d %8.1f ms %8.1f ms %6.0f MB %8.2f Hz %s\n", run, computeMs, openMs,
+        start = Bench::Clock::now();
+        const SpectrumResult result = ComputeSpectrum(xs, ys, SpectrumWindow::Hann, kPeriod);
+        const double computeMs = Bench::MsSince(start);
+        std::printf("%4d %8.1f ms %8.1f ms %6.0f MB %8.2f Hz %s\n", run, openMs, computeMs,
                     Bench::ResidentMb(), result.peaks.empty() ? 0.0 : result.peaks[0].frequency,
                     view ? "" : "REFUSED");
         delete view;

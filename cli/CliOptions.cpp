@@ -100,7 +100,7 @@ constexpr std::array kCommands = {
     CommandRow{"write", 1, 1},    CommandRow{"compare", 0, 2},
     CommandRow{"get", 1, 1},      CommandRow{"set", 2, 2},
     CommandRow{"alarms", 0, 0},   CommandRow{"monitor", 1, CliLimits::kMaxPolledItems},
-    CommandRow{"download", 1, 1},
+    CommandRow{"download", 1, 1}, CommandRow{"list", 1, 1},
 };
 
 constexpr auto kCommandNames = [] {

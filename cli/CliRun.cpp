@@ -21,7 +21,7 @@ constexpr std::array kCommandTable = {
     CommandEntry{"write", WriteCommand},       CommandEntry{"compare", CompareCommand},
     CommandEntry{"get", GetCommand},           CommandEntry{"set", SetCommand},
     CommandEntry{"alarms", AlarmsCommand},     CommandEntry{"monitor", MonitorCommand},
-    CommandEntry{"download", DownloadCommand},
+    CommandEntry{"download", DownloadCommand}, CommandEntry{"list", ListCommand},
 };
 
 // The stored settings, then what the command line says. Settings that

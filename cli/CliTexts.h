@@ -26,9 +26,11 @@ Commands:
                                 monitoring items as CSV rows with a time column;
                                 --period 1-50 lets the drive sample them
   download FILE.hex [--yes]     a program into the drive (Down Mode first)
+  list parameters | items       the parameters or the monitoring items, as CSV
 
 Exit status: 0 done or equal, 1 differences or a read-back did not match,
-2 usage or file error, 3 the port or the drive failed.
+2 usage or file error, 3 the port or the drive failed, 4 a download stopped
+by Ctrl-C.
 )";
 
 }  // namespace CliText

@@ -18,6 +18,7 @@ inline constexpr int Done = 0;         // done, or equal
 inline constexpr int Differences = 1;  // compare found differences; a read-back did not match
 inline constexpr int Usage = 2;        // usage or file error
 inline constexpr int Drive = 3;        // the port or the drive failed
+inline constexpr int Stopped = 4;      // a download stopped by Ctrl-C or SIGTERM
 }  // namespace Exit
 
 class CliContext {
@@ -61,3 +62,8 @@ int CompareCommand(CliContext& context);
 int AlarmsCommand(CliContext& context);
 int MonitorCommand(CliContext& context);
 int DownloadCommand(CliContext& context);
+int ListCommand(CliContext& context);
+
+// The CSV of `list parameters` and `list items`, header first.
+void ListParameters(std::ostream& out);
+void ListMonitorItems(std::ostream& out);

@@ -1,5 +1,6 @@
 // download FILE.hex [--yes]: the HEX check, Down Mode (ETC 14) once the user
-// agreed, then the file's lines with their pauses, progress and time left.
+// agreed, then the file's lines with their pauses, progress and time left;
+// Ctrl-C stops it as the window's STOP does.
 
 #include <QFile>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/DriveRunner.h"
 #include "cli/Progress.h"
+#include "cli/StopSignals.h"
 #include "download/DownLoad.h"
 #include "download/DownTexts.h"
 #include "download/IntelHex.h"
@@ -27,7 +29,9 @@ class DownloadLink : public TDownLoad::ILineWriter, public TDownLoad::IObserver 
     explicit DownloadLink(TComPort& port) : port_(port) {}
 
     bool WriteLine(const std::string& line, std::stop_token stop) override {
-        return port_.PortWrite(line, stop);
+        const bool written = port_.PortWrite(line, stop);
+        if (written) ++lines_;
+        return written;
     }
     void Progress(std::uint64_t bytes, std::uint64_t) override { bytes_ = bytes; }
     void Finished(const TDownLoad::Outcome& outcome) override {
@@ -36,6 +40,7 @@ class DownloadLink : public TDownLoad::ILineWriter, public TDownLoad::IObserver 
     }
 
     std::uint64_t Bytes() const { return bytes_; }
+    std::size_t Lines() const { return lines_; }
     std::optional<TDownLoad::Outcome> Outcome() const {
         std::lock_guard lock(mutex_);
         return outcome_;
@@ -44,6 +49,7 @@ class DownloadLink : public TDownLoad::ILineWriter, public TDownLoad::IObserver 
   private:
     TComPort& port_;
     std::atomic<std::uint64_t> bytes_ = 0;
+    std::atomic<std::size_t> lines_ = 0;
     mutable std::mutex mutex_;
     std::optional<TDownLoad::Outcome> outcome_;
 };
@@ -78,14 +84,18 @@ std::optional<std::uint64_t> CheckedFile(CliContext& context, const std::string&
     return size;
 }
 
-// The worker's run with progress and time left; nothing when it did not end by itself.
+// The worker's run with progress and time left. Ctrl-C or SIGTERM stops it
+// within a line (a line begun is sent whole); `stoppedAfter` then holds the
+// lines sent. Nothing when it did not end by itself.
 std::optional<TDownLoad::Outcome> SendLines(CliContext& context, DriveRunner& drive,
-                                            std::ifstream& file, std::uint64_t size) {
+                                            std::ifstream& file, std::uint64_t size,
+                                            std::optional<std::size_t>& stoppedAfter) {
     DownloadLink link(drive.Port());
     Progress progress(context.err, context.ShowProgress(), "downloading");
     TimeLeft timeLeft(size, TimeLeft::Clock::now());
     drive.Port().SetReservedForDownload(true);
     TDownLoad worker(file, size, link, link);
+    StopSignals stopSignals([&drive] { drive.RequestStop(); });
     worker.Start();
     const bool ran = drive.RunUntil([&] {
         timeLeft.Update(link.Bytes(), TimeLeft::Clock::now());
@@ -94,6 +104,7 @@ std::optional<TDownLoad::Outcome> SendLines(CliContext& context, DriveRunner& dr
     });
     if (!ran) worker.Stop();
     drive.Port().SetReservedForDownload(false);
+    if (!ran && drive.StopRequested()) stoppedAfter = link.Lines();
     return link.Outcome();
 }
 
@@ -130,7 +141,14 @@ int DownloadCommand(CliContext& context) {
     DriveRunner* drive = context.Drive();
     if (!drive) return Exit::Drive;
     if (!drive->Exchange(Cmd::ETC, "14").ok) return context.DriveFailed();
-    const std::optional<TDownLoad::Outcome> outcome = SendLines(context, *drive, file, *size);
+    std::optional<std::size_t> stoppedAfter;
+    const std::optional<TDownLoad::Outcome> outcome =
+        SendLines(context, *drive, file, *size, stoppedAfter);
+    if (stoppedAfter) {
+        context.err << "vrx5-cli: " << DownText::Stopped << ": " << *stoppedAfter
+                    << " lines sent, download not complete\n";
+        return Exit::Stopped;
+    }
     if (!outcome) return context.DriveFailed();
     return ReportOutcome(context, *outcome, path);
 }

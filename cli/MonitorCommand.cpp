@@ -8,12 +8,15 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/CliFormat.h"
 #include "cli/Commands.h"
 #include "cli/DriveRunner.h"
 #include "cli/MonitorPlan.h"
 #include "cli/StopSignals.h"
+#include "monitoring/MonitorItems.h"
 #include "monitoring/MonitorStream.h"
 #include "protocol/Commands.h"
 
@@ -245,4 +248,25 @@ int MonitorCommand(CliContext& context) {
     }
     if (run.Failed() || !drive->Failure().empty()) return context.DriveFailed();
     return Exit::Done;
+}
+
+// Every item once, in the order of the codes; "stream" says whether the drive
+// can sample it (monitor --period).
+void ListMonitorItems(std::ostream& out) {
+    const std::vector<std::string> header{"code", "item", "unit", "stream"};
+    out << CliFormat::CsvLine(header) << '\n';
+    std::vector<MonitorItem> items;
+    for (const auto table : {GraphItemTable(), NormalItemTable()})
+        for (const MonitorItem& item : table)
+            if (!item.code.empty() &&
+                std::ranges::find(items, item.code, &MonitorItem::code) == items.end())
+                items.push_back(item);
+    std::ranges::sort(items, {}, &MonitorItem::code);
+    for (const MonitorItem& item : items) {
+        const bool streamed = std::ranges::find(GraphItemTable(), item.code, &MonitorItem::code) !=
+                              GraphItemTable().end();
+        const std::vector<std::string> row{std::string(item.code), std::string(item.text),
+                                           std::string(item.unit), streamed ? "yes" : "no"};
+        out << CliFormat::CsvLine(row) << '\n';
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliFormat.h"
 #include "cli/Commands.h"
@@ -131,4 +132,21 @@ int SetCommand(CliContext& context) {
         return Exit::Differences;
     }
     return Exit::Done;
+}
+
+void ListParameters(std::ostream& out) {
+    const std::vector<std::string> header{"parameter", "name",    "unit",
+                                          "minimum",   "maximum", "default"};
+    out << CliFormat::CsvLine(header) << '\n';
+    for (const ParameterDef& def : AllParameters()) {
+        // A choice (a dialog of named values) has no range to give.
+        const bool numeric = IsNumeric(def.editKind);
+        const std::vector<std::string> row{DisplayNumber(GroupOf(def.code), NumberOf(def.code)),
+                                           def.name,
+                                           def.unit,
+                                           numeric ? FormatValue(def.minimum) : "",
+                                           numeric ? FormatValue(def.maximum) : "",
+                                           def.defaultValue};
+        out << CliFormat::CsvLine(row) << '\n';
+    }
 }

@@ -98,6 +98,10 @@ class Plot : public QWidget {
     QString CursorReadoutText() const;  // x at A and B, each channel's y there, the differences
     void SetToolStripVisible(bool visible);
     void SetXLabel(const QString& label);
+    void SetY1Label(const QString& label);
+    // A plot whose channels all share Y-Axis 1 hides the second axis and its
+    // zoom choice.
+    void SetY2AxisShown(bool shown);
 
     // The period the source samples at, in seconds of x (0: not known; the
     // spectrum then takes the spacing the samples have, and checks it).

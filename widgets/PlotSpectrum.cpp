@@ -2,6 +2,7 @@
 // range (or the visible one), handed to a spectrum window.
 
 #include <QCursor>
+#include <algorithm>
 #include <cmath>
 
 #include "qcustomplot.h"
@@ -22,21 +23,25 @@ SpectrumView* Plot::ShowSpectrum(int channel) {
     for (const Channel& held : channels_) {
         SpectrumView::Source source{held.title, {}, {}};
         const auto data = held.history->Data();
-        for (auto it = data->findBegin(from, false); it != data->constEnd() && it->key <= to;
-             ++it) {
+        const auto begin = data->findBegin(from, false);
+        const auto end = std::partition_point(
+            begin, data->constEnd(), [to](const QCPGraphData& point) { return point.key <= to; });
+        source.x.reserve(static_cast<std::size_t>(end - begin));
+        source.y.reserve(static_cast<std::size_t>(end - begin));
+        for (auto it = begin; it != end; ++it) {
             source.x.push_back(it->key);
             source.y.push_back(it->value);
         }
         sources.push_back(std::move(source));
     }
     const SpectrumView::Source& chosen = sources[static_cast<std::size_t>(channel)];
-    const SpectrumResult first =
-        ComputeSpectrum(chosen.x, chosen.y, SpectrumWindow::Hann, samplePeriod_);
+    SpectrumResult first = ComputeSpectrum(chosen.x, chosen.y, SpectrumWindow::Hann, samplePeriod_);
     if (!first.Ok()) {
         MessageService::Warning(this, QString::fromStdString(first.refusal));
         return nullptr;
     }
-    auto* view = new SpectrumView(std::move(sources), samplePeriod_, channel, this);
+    auto* view =
+        new SpectrumView(std::move(sources), samplePeriod_, channel, std::move(first), this);
     view->show();
     return view;
 }

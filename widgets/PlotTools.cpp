@@ -144,6 +144,15 @@ void Plot::SetXLabel(const QString& label) {
     canvas_->xAxis->setLabel(label);
 }
 
+void Plot::SetY1Label(const QString& label) {
+    canvas_->yAxis->setLabel(label);
+}
+
+void Plot::SetY2AxisShown(bool shown) {
+    canvas_->yAxis2->setVisible(shown);
+    findChild<QAction*>("Action_ZoomY2")->setVisible(shown);
+}
+
 void Plot::ShowContextMenu(const QPoint& pos) {
     QMenu menu(this);
     for (const char* name : {"Action_Pause", "Action_FitAll", "Action_Track", "", "Action_Cursors",

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 
@@ -49,37 +49,99 @@ std::string SpacingRefusal(std::span<const double> x, double period) {
     return {};
 }
 
-double WindowWeight(SpectrumWindow window, std::size_t i, std::size_t n) {
-    const double phase =
-        2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1);
+// Cosine-sum windows: w(i) = sum of a[m] cos(m * phase), phase = 2 pi i / (n-1).
+std::vector<double> WindowCoefficients(SpectrumWindow window) {
     switch (window) {
         case SpectrumWindow::None:
-            return 1.0;
+            return {1.0};
         case SpectrumWindow::Hann:
-            return 0.5 - 0.5 * std::cos(phase);
+            return {0.5, -0.5};
         case SpectrumWindow::FlatTop:
-            return 0.21557895 - 0.41663158 * std::cos(phase) + 0.277263158 * std::cos(2 * phase) -
-                   0.083578947 * std::cos(3 * phase) + 0.006947368 * std::cos(4 * phase);
+            return {0.21557895, -0.41663158, 0.277263158, -0.083578947, 0.006947368};
     }
-    return 1.0;
+    return {1.0};
 }
 
-struct FftwFree {
-    void operator()(void* memory) const { fftw_free(memory); }
+// The window's weights. A cosine per sample and term would cost more than the
+// transform on long records, so the phase turns by one rotation a sample and
+// is taken afresh from cos/sin every block, which keeps it exact to ~1e-13.
+std::vector<double> WindowWeights(SpectrumWindow window, std::size_t n) {
+    const std::vector<double> a = WindowCoefficients(window);
+    std::vector<double> weights(n, a[0]);
+    if (a.size() == 1) return weights;
+    constexpr std::size_t kBlock = 1024;
+    const double step = 2.0 * std::numbers::pi / static_cast<double>(n - 1);
+    const double stepCos = std::cos(step), stepSin = std::sin(step);
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        double c = std::cos(step * static_cast<double>(start));
+        double s = std::sin(step * static_cast<double>(start));
+        for (std::size_t i = start; i < std::min(n, start + kBlock); ++i) {
+            // cos(m phase) by the Chebyshev recurrence from cos(phase).
+            double before = 1.0, now = c, sum = a[0] + a[1] * c;
+            for (std::size_t m = 2; m < a.size(); ++m) {
+                const double next = 2.0 * c * now - before;
+                before = now;
+                now = next;
+                sum += a[m] * now;
+            }
+            weights[i] = sum;
+            const double turned = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = turned;
+        }
+    }
+    return weights;
+}
+
+// FFTW works out a transform's twiddle factors when its plan is made, which
+// on long records costs more than the transform itself; the plan of the last
+// length is kept with its buffers for the next spectrum (a new channel, window
+// or range of the same length). The planner is not reentrant: one lock.
+class TransformPlan {
+  public:
+    ~TransformPlan() { Release(); }
+
+    // |X_k| of the real transform of `samples`, bins 0 .. n/2.
+    std::vector<double> Magnitudes(const std::vector<double>& samples) {
+        const std::lock_guard lock(mutex_);
+        if (static_cast<int>(samples.size()) != n_) Make(static_cast<int>(samples.size()));
+        std::copy(samples.begin(), samples.end(), in_);
+        fftw_execute(plan_);
+        std::vector<double> magnitude(static_cast<std::size_t>(n_ / 2 + 1));
+        for (std::size_t k = 0; k < magnitude.size(); ++k)
+            magnitude[k] = std::sqrt(out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1]);
+        return magnitude;
+    }
+
+  private:
+    void Make(int n) {
+        Release();
+        n_ = n;
+        in_ = fftw_alloc_real(static_cast<std::size_t>(n));
+        out_ = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
+        plan_ = fftw_plan_dft_r2c_1d(n, in_, out_, FFTW_ESTIMATE);
+    }
+
+    void Release() {
+        if (plan_) fftw_destroy_plan(plan_);
+        fftw_free(in_);
+        fftw_free(out_);
+        plan_ = nullptr;
+        in_ = nullptr;
+        out_ = nullptr;
+        n_ = 0;
+    }
+
+    std::mutex mutex_;
+    int n_ = 0;
+    double* in_ = nullptr;
+    fftw_complex* out_ = nullptr;
+    fftw_plan plan_ = nullptr;
 };
 
-// |X_k| of the real transform of `samples`, bins 0 .. n/2.
-std::vector<double> Magnitudes(std::vector<double>& samples) {
-    const int n = static_cast<int>(samples.size());
-    std::unique_ptr<fftw_complex, FftwFree> out(
-        static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (n / 2 + 1))));
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, samples.data(), out.get(), FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-    std::vector<double> magnitude(static_cast<std::size_t>(n / 2 + 1));
-    for (std::size_t k = 0; k < magnitude.size(); ++k)
-        magnitude[k] = std::hypot(out.get()[k][0], out.get()[k][1]);
-    return magnitude;
+std::vector<double> Magnitudes(const std::vector<double>& samples) {
+    static TransformPlan plan;
+    return plan.Magnitudes(samples);
 }
 
 }  // namespace
@@ -99,13 +161,9 @@ SpectrumResult ComputeSpectrum(std::span<const double> x, std::span<const double
     if (std::string why = SpacingRefusal(x, period); !why.empty()) return Refused(std::move(why));
 
     const double mean = std::accumulate(y.begin(), y.begin() + static_cast<long>(n), 0.0) / n;
-    std::vector<double> samples(n);
-    double weightSum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double weight = WindowWeight(window, i, n);
-        samples[i] = (y[i] - mean) * weight;
-        weightSum += weight;
-    }
+    std::vector<double> samples = WindowWeights(window, n);
+    const double weightSum = std::accumulate(samples.begin(), samples.end(), 0.0);
+    for (std::size_t i = 0; i < n; ++i) samples[i] *= y[i] - mean;
     SpectrumResult result;
     result.period = period;
     result.samples = static_cast<int>(n);
@@ -129,9 +187,10 @@ std::vector<SpectrumPeak> LargestPeaks(std::span<const double> frequency,
         const bool falls = k + 1 == amplitude.size() || amplitude[k] >= amplitude[k + 1];
         if (rises && falls && amplitude[k] > 0.0) peaks.push_back({frequency[k], amplitude[k]});
     }
-    std::ranges::sort(peaks, std::ranges::greater(), &SpectrumPeak::amplitude);
-    if (peaks.size() > static_cast<std::size_t>(count))
-        peaks.resize(static_cast<std::size_t>(count));
+    const auto kept = std::min(peaks.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::ranges::partial_sort(peaks, peaks.begin() + static_cast<long>(kept),
+                              std::ranges::greater(), &SpectrumPeak::amplitude);
+    peaks.resize(kept);
     return peaks;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/SpectrumView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,15 +28,17 @@ QString Number(double value) {
 
 }  // namespace
 
-SpectrumView::SpectrumView(std::vector<Source> sources, double period, int channel, QWidget* parent)
+SpectrumView::SpectrumView(std::vector<Source> sources, double period, int channel,
+                           SpectrumResult computed, QWidget* parent)
     : QWidget(parent, Qt::Window),
       sources_(std::move(sources)),
       period_(period),
-      channel_(channel) {
+      channel_(channel),
+      result_(std::move(computed)) {
     setObjectName("SpectrumView");
     setAttribute(Qt::WA_DeleteOnClose);
     BuildUi();
-    Recompute();
+    ShowResult();
 }
 
 void SpectrumView::BuildUi() {
@@ -64,6 +67,9 @@ void SpectrumView::BuildUi() {
     plot_->SetTitleVisible(false);
     plot_->SetTracking(false);
     plot_->SetXLabel("Frequency [Hz]");
+    plot_->SetY2AxisShown(false);
+    // A spectrum of a spectrum means nothing.
+    plot_->findChild<QAction*>("Action_Spectrum")->setVisible(false);
     peaks_ = new QTableWidget(kSpectrumPeaks, 2, this);
     peaks_->setObjectName("Table_SpectrumPeaks");
     peaks_->setHorizontalHeaderLabels({"Frequency [Hz]", "Amplitude"});
@@ -108,6 +114,11 @@ void SpectrumView::SetDecibels(bool decibels) {
 void SpectrumView::Recompute() {
     const Source& source = sources_[static_cast<std::size_t>(channel_)];
     result_ = ComputeSpectrum(source.x, source.y, window_, period_);
+    ShowResult();
+}
+
+void SpectrumView::ShowResult() {
+    const Source& source = sources_[static_cast<std::size_t>(channel_)];
     setWindowTitle("Spectrum - " + source.title);
     if (result_.Ok()) {
         summary_->setText(QString("%1 samples from %2 s to %3 s, period %4 ms (%5 Hz sampling), "
@@ -125,7 +136,9 @@ void SpectrumView::Recompute() {
 
 void SpectrumView::ShowSpectrum() {
     plot_->RemoveAllChannels();
-    const int channel = plot_->AddChannel(decibels_ ? "Amplitude [dB]" : "Amplitude");
+    const QString amplitude = decibels_ ? "Amplitude [dB]" : "Amplitude";
+    plot_->SetY1Label(amplitude);
+    const int channel = plot_->AddChannel(amplitude);
     if (!result_.Ok()) {
         plot_->DrawNow();
         return;

@@ -24,7 +24,10 @@ class SpectrumView : public QWidget {
         std::vector<double> x, y;
     };
 
-    SpectrumView(std::vector<Source> sources, double period, int channel, QWidget* parent);
+    // `computed`: the chosen channel's spectrum with a Hann window, already
+    // taken by the caller to see whether there is one.
+    SpectrumView(std::vector<Source> sources, double period, int channel, SpectrumResult computed,
+                 QWidget* parent);
 
     void SetChannel(int channel);
     void SetWindow(SpectrumWindow window);
@@ -35,6 +38,7 @@ class SpectrumView : public QWidget {
   private:
     void BuildUi();
     void Recompute();
+    void ShowResult();
     void ShowSpectrum();
     void ShowPeaks();
 

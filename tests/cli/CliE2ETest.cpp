@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
+#include "parameters/Catalogue.h"
 #include "platform/PortSettingsStore.h"
 #include "sim/Pty.h"
 #include "sim/PtyDrive.h"
@@ -349,13 +351,18 @@ class CliE2ETest : public QObject {
                  qPrintable(polled.err));
     }
 
-    void downloadSendsTheBinary() {
-        const QString hex = Path("program.hex"), image = Path("image.bin");
-        const char* binary = "/usr/bin/chgrp";
+    // A real program as Intel HEX: `binary` through objcopy.
+    void MakeHex(const char* binary, const QString& hex) {
         QProcess objcopy;
         objcopy.start("objcopy", {"-I", "binary", "-O", "ihex", binary, hex});
         QVERIFY2(objcopy.waitForFinished(60000) && objcopy.exitCode() == 0,
                  "objcopy comes with the Debian package binutils");
+    }
+
+    void downloadSendsTheBinary() {
+        const QString hex = Path("program.hex"), image = Path("image.bin");
+        const char* binary = "/usr/bin/chgrp";
+        MakeHex(binary, hex);
 
         DriveSimProgram sim({"--download-image", image});
         const QString port = sim.Port();
@@ -370,6 +377,44 @@ class CliE2ETest : public QObject {
         QCOMPARE(download.out, QString("Down load complete !!!!\n"));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(image).size(), ReadAll(binary).size(), 20000);
         QVERIFY(ReadAll(image) == ReadAll(binary));
+    }
+
+    // Ctrl-C is the window's STOP: the line under way goes whole, no other
+    // follows, and the lines sent are named.
+    void downloadStopsOnSigintAfterAWholeLine() {
+        const QString hex = Path("long.hex");
+        MakeHex("/usr/bin/chgrp", hex);
+        PtyDrive drive;
+        auto records = [&drive] {
+            std::size_t n = 0;
+            drive.WithSim([&n](DriveSim& sim) { n = sim.LastDownload().records; });
+            return n;
+        };
+        QProcess process;
+        process.setProcessEnvironment(Headless(dir_.path()));
+        process.start(VRX5_CLI_PATH, {"--port", QString::fromStdString(drive.SlavePath()),
+                                      "download", hex, "--yes"});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(records() >= 20, kPatienceMs);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 4);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QRegularExpressionMatch said =
+            QRegularExpression(
+                "vrx5-cli: Stop down loading: (\\d+) lines sent, download not "
+                "complete\n$")
+                .match(err);
+        QVERIFY2(said.hasMatch(), qPrintable(err));
+        const std::size_t sent = said.captured(1).toULong();
+        // Every line said sent reached the drive whole, and no more came.
+        QTRY_COMPARE_WITH_TIMEOUT(records(), sent, kPatienceMs);
+        drive.WithSim([](DriveSim& sim) {
+            QVERIFY(sim.Downloading());
+            QVERIFY(!sim.LastDownload().ended);
+            QVERIFY(sim.LastDownload().bad.empty());
+        });
     }
 
     // A terminal on stderr gets the bar; --quiet and a pipe get nothing.
@@ -408,6 +453,51 @@ class CliE2ETest : public QObject {
         QVERIFY(libraries.contains("libQt6Core"));
         QVERIFY2(!libraries.contains("libQt6Widgets"), qPrintable(libraries));
         QVERIFY2(!libraries.contains("libQt6Gui"), qPrintable(libraries));
+    }
+
+    // The catalogue and the items off line, from the program's own tables.
+    void listsParametersAndItems() {
+        CliResult parameters = Run({"list", "parameters"});
+        QCOMPARE(parameters.exit, 0);
+        QStringList rows = parameters.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.takeFirst(), QString("parameter,name,unit,minimum,maximum,default"));
+        QCOMPARE(rows.size(), static_cast<int>(AllParameters().size()));
+        QVERIFY2(rows.filter(QRegularExpression("^P1\\.00,시스템 게인,")).size() == 1,
+                 qPrintable(rows.join('\n')));
+
+        CliResult items = Run({"list", "items"});
+        QCOMPARE(items.exit, 0);
+        rows = items.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.takeFirst(), QString("code,item,unit,stream"));
+        QVERIFY2(rows.contains("00,속도피드백,RPM,yes"), qPrintable(rows.join('\n')));
+        QCOMPARE(Run({"list", "alarms"}).exit, 2);
+    }
+
+    // The completion asks the program for names; `_init_completion` and
+    // `_filedir` are the bash-completion package's, stood in for here.
+    void completionTakesNamesFromTheProgram() {
+        const QString script = QStringLiteral(R"(
+_init_completion() { words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; cur=${words[cword]}; prev=${words[cword-1]}; }
+_filedir() { :; }
+source "$1"
+complete_line() { COMP_WORDS=($1); COMP_CWORD=$2; COMPREPLY=(); _vrx5_cli; echo "${COMPREPLY[*]}"; }
+complete_line "vrx5-cli get P1.0" 2
+complete_line "vrx5-cli monitor 0" 2
+complete_line "vrx5-cli li" 1
+)");
+        QProcess bash;
+        QProcessEnvironment env = Headless(dir_.path());
+        env.insert("PATH", QFileInfo(VRX5_CLI_PATH).path() + ":" + env.value("PATH"));
+        bash.setProcessEnvironment(env);
+        bash.start("bash", {"-c", script, "bash", VRX5_COMPLETION_PATH});
+        QVERIFY(bash.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(bash.readAllStandardOutput()).split('\n');
+        QVERIFY2(lines.size() >= 3, qPrintable(bash.readAllStandardError()));
+        QVERIFY2(lines[0].split(' ').contains("P1.00"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].split(' ').filter(QRegularExpression("^(?!P1\\.0)")).isEmpty(),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].split(' ').contains("00"), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QString("list"));
     }
 
     void usageErrorsExitTwo() {

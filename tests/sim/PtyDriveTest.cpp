@@ -170,13 +170,14 @@ TEST(PtyDriveTest, StalledDriveAnswersWhatCameMeanwhileInOrderAfterwards) {
     drive.WithSim([](DriveSim& sim) {
         sim.SetSlot("000", "11");
         sim.SetSlot("001", "22");
-        sim.SetFailure({FailureMode::Stall, 2, 1000});
+        // Long enough that a loaded machine still sees it frozen.
+        sim.SetFailure({FailureMode::Stall, 2, 3000});
     });
     PortClient port(drive.SlavePath());
     port.Send(Req(Cmd::SET, "000"));
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "SET11"));
     port.Send(Req(Cmd::SET, "001"));
-    ASSERT_TRUE(drive.WaitForRequests(2, 3s));
+    ASSERT_TRUE(drive.WaitForRequests(2, 2s));
     EXPECT_EQ(port.ReadReply(100ms), "");  // nothing while the drive is frozen
     port.Send(Req(Cmd::SET, "001"));       // a resend
     port.Send(Req(Cmd::TYP));

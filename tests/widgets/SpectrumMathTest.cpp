@@ -55,7 +55,10 @@ TEST_P(SpectrumPeaksTest, FindsBothSinesAtTheirFrequencyAndAmplitude) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, SpectrumPeaksTest,
     testing::Combine(testing::Values(SinesCase{0.001, 2000, 120.0, 3.0, 310.0, 0.5},
-                                     SinesCase{0.005, 1000, 12.0, 10.0, 47.0, 2.5}),
+                                     SinesCase{0.005, 1000, 12.0, 10.0, 47.0, 2.5},
+                                     // Long enough for the window's phase to be
+                                     // carried over hundreds of blocks.
+                                     SinesCase{0.001, 250'000, 120.0, 5.0, 333.0, 1.0}),
                      testing::Values(SpectrumWindow::None, SpectrumWindow::Hann,
                                      SpectrumWindow::FlatTop)));
 
