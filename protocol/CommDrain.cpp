@@ -94,7 +94,10 @@ void TComm::SendHeldRequest() {
         hooks_.ShowWarning(LinkText::SendFailed);
         return;
     }
-    lateOwed_ = stillOwed;
+    // Even with every owed answer counted, one copy may have been answered
+    // twice: the first reply to this request waits for a quiet line too, and
+    // two replies then are an error rather than one taken for the other.
+    lateOwed_ = std::max(stillOwed, 1);
     lateReplies_.Reset();
     lateChunks_.clear();
     lateCount_ = 0;

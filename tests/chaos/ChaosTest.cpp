@@ -71,19 +71,10 @@ class ChaosTest : public QObject {
             {StepKind::EditorGroup, 2, 0, 0},   {StepKind::OpenWindow, 2, 0, 0},
             {StepKind::EditorEdit, 7, 2768, 0},
         };
-    }
-    void foundCases() {
-        QFETCH(Steps, steps);
-        ExpectClean(steps);
-    }
-
-    // Found by the chaos driver (seed 2819) and not fixed yet: a drive that
-    // stalls while a read is resent, then answers every copy and one of them
-    // twice, makes the engine count the owed answers one short; the next
-    // read's replies then each land one slot late. Expected to fail until the
-    // engine sees the extra answer; then it passes and moves to foundCases.
-    void knownFaults() {
-        const Steps steps{
+        // A drive that stalled while a read was resent, then answered every
+        // copy and one of them twice: the owed answers were counted in one
+        // short and the next read's replies each landed one slot late.
+        QTest::newRow("copy answered twice while draining") << Steps{
             {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OpenWindow, 1, 0, 0},
             {StepKind::OpenWindow, 2, 0, 0},    {StepKind::Fault, 13, 1, 0},
             {StepKind::OpenWindow, 0, 0, 0},    {StepKind::Wait, 595, 0, 0},
@@ -93,9 +84,10 @@ class ChaosTest : public QObject {
             {StepKind::StoreRead, 0, 0, 0},     {StepKind::EditorRead, 0, 0, 0},
             {StepKind::EditorRead, 0, 0, 0},
         };
-        const RunResult result = RunSteps(steps);
-        QEXPECT_FAIL("", "a double answer while owed answers drain shifts the next read", Continue);
-        QVERIFY2(result.failure.empty(), result.failure.c_str());
+    }
+    void foundCases() {
+        QFETCH(Steps, steps);
+        ExpectClean(steps);
     }
 };
 
