@@ -202,10 +202,14 @@ TComPort::~TComPort() {
 }
 
 bool TComPort::Connected() const {
-    return serial_->isOpen();
+    return peer_ ? peerOpen_ : serial_->isOpen();
 }
 
 void TComPort::Open() {
+    if (peer_) {
+        if (!peer_->Present()) throw OpenFailure(ENOENT, settings_);
+        return OpenPeer();
+    }
     if (serial_->isOpen()) {
         ApplySettings();
         return;
@@ -228,6 +232,7 @@ void TComPort::Open() {
 }
 
 void TComPort::Close() {
+    if (peer_) return ClosePeer();
     if (!serial_->isOpen()) return;
     lost_ = true;  // errors while closing are no loss of the line
     serial_->clear();
@@ -239,6 +244,7 @@ void TComPort::SetSettings(const PortSettings& settings) {
     const bool reopen = serial_->isOpen() && settings.Port != settings_.Port;
     const PortSettings previous = settings_;
     settings_ = settings;
+    if (peer_) return;
     if (reopen) {
         Close();
         Open();
@@ -367,7 +373,8 @@ bool TComPort::WriteFromOtherThread(const std::string& bytes, std::stop_token st
 }
 
 void TComPort::WriteHere(const std::string& bytes) {
-    if (!serial_->isOpen()) throw ErrorWithCode(kWriteFailed, EBADF);
+    if (!Connected()) throw ErrorWithCode(kWriteFailed, EBADF);
+    if (peer_) return peer_->Heard(bytes);
     serial_->clearError();
     writing_ = true;
     const auto announceDeferred = qScopeGuard([this] {
@@ -407,6 +414,7 @@ void TComPort::OnReadyRead() {
 
 int TComPort::PortRead(std::string& buffer, int count) {
     buffer.clear();
+    if (peer_) return ReadFromPeer(buffer, count);
     if (!serial_->isOpen() || count <= 0) return 0;
     const QByteArray data = serial_->read(count);
     buffer.assign(data.constData(), static_cast<std::size_t>(data.size()));

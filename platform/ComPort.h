@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <string>
 
+#include "platform/LinkPeer.h"
 #include "platform/PortDiagnosis.h"
 #include "protocol/LinkInterfaces.h"
 
@@ -95,6 +96,17 @@ class TComPort : public QObject, public ILinkPort {
     // Reads up to `count` waiting bytes into `buffer` (replacing it); returns the number read.
     int PortRead(std::string& buffer, int count);
 
+    // A far end in this process instead of the device (nullptr: the device
+    // again), so a caller can step a whole session of the program: Open()
+    // reaches the peer, writes go to it, and its answers come in through
+    // PeerSends(). Attach it while the port is closed.
+    void AttachPeer(ILinkPeer* peer);
+    // The peer's bytes arrive; OnRxChar follows at once when the port is open.
+    void PeerSends(const std::string& bytes);
+    // The peer's line fails the way an unplugged adapter's does: the port
+    // closes and LinkLost is posted with `reason`.
+    void PeerHangsUp(const std::string& reason);
+
   signals:
     // Bytes have arrived; `count` is the number waiting.
     void OnRxChar(int count);
@@ -113,6 +125,9 @@ class TComPort : public QObject, public ILinkPort {
     void WriteHere(const std::string& bytes);
     bool WriteFromOtherThread(const std::string& bytes, std::stop_token stop);
     void AwaitWritten(std::size_t count);
+    void OpenPeer();
+    void ClosePeer();
+    int ReadFromPeer(std::string& buffer, int count);
 
     QSerialPort* serial_;
     PortSettings settings_;
@@ -124,4 +139,7 @@ class TComPort : public QObject, public ILinkPort {
     bool writing_ = false;
     bool rxPending_ = false;
     unsigned openCount_ = 0;
+    ILinkPeer* peer_ = nullptr;
+    bool peerOpen_ = false;
+    std::string peerBytes_;  // arrived from the peer, not yet read
 };

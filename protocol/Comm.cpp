@@ -9,6 +9,15 @@
 
 namespace {
 
+// The main window's status tick names the alarm too, but only while CommError
+// holds it: another window's next exchange clears it within milliseconds, and
+// the transfer the alarm ended would then have stopped without a word.
+void ShowDriveAlarm(IEngineHooks& hooks, std::int32_t code) {
+    if (code > 10 && code < static_cast<std::int32_t>(AlarmNames.size()) &&
+        !AlarmNames[static_cast<std::size_t>(code)].empty())
+        hooks.SetStatusText(AlarmNames[static_cast<std::size_t>(code)]);
+}
+
 char FirstByte(const std::string& chunk) {
     return chunk.empty() ? '\0' : chunk.front();
 }
@@ -20,6 +29,7 @@ void TComm::SendCommand(const std::string& command, const std::string& data, con
     // send requests of its own, and those are no copies of this one.
     const bool resend = std::exchange(resending_, false);
     ++sends_;
+    nextIsAliveCheck_ = IsAliveCheck(command);
     LastCommand = command;
     LastData = data;
     SavedLinkState = LinkState;
@@ -148,6 +158,7 @@ void TComm::OnAwaitAck() {
         // the command belonged to has failed, so it must not end reporting success.
         TransferOk = 0;
         AbortExchange();
+        ShowDriveAlarm(hooks_, CommError);
     } catch (const std::exception&) {
         ReportLinkError();
     }
@@ -244,6 +255,7 @@ void TComm::DispatchReply() {
             CommError = ReadDecimal(RxBuffer.substr(3, 2));
             AbortExchange();
             TransferOk = 0;
+            ShowDriveAlarm(hooks_, CommError);
             return;
         }
         DecodeReply();

@@ -196,9 +196,10 @@ class TComm {
     int received_ = 0;
     int exchangeTicks_ = 0;
     int answerTicks_ = 0;  // the age at which its first answer came
-    // An alive check left unanswered is not waited for: its ACK, should it
-    // come late, is as good an answer to the next one.
+    // An alive check left unanswered is not waited for by the next alive
+    // check: its ACK, should it come late, is as good an answer to that one.
     bool aliveCheck_ = false;
+    bool nextIsAliveCheck_ = false;  // the request being sent is an alive check
     bool resending_ = false;
     unsigned sends_ = 0;  // SendCommand calls, so a resend can tell its own outcome
     // The next request, held back until the owed answers are in or the line

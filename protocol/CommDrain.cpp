@@ -20,10 +20,12 @@ bool TComm::Awaiting() const {
 
 // The answers that may still come and belong to no request being awaited: the
 // unanswered copies of the last request once it is no longer awaited (it was
-// resent, abandoned or aborted), and those of earlier requests still due.
+// resent, abandoned or aborted), and those of earlier requests still due. A
+// lone alive check's late ACK answers the next alive check as well as its
+// own, but any other request would take it for its own answer.
 int TComm::Owed() const {
     const int unanswered = std::max(copies_ - received_, 0);
-    const bool waitedFor = copies_ > 1 || !aliveCheck_;
+    const bool waitedFor = copies_ > 1 || !aliveCheck_ || !nextIsAliveCheck_;
     return (waitedFor ? unanswered : 0) + lateOwed_;
 }
 
@@ -54,7 +56,7 @@ void TComm::PutOnWire(const std::string& frame, bool resend) {
     copies_ = 1;
     received_ = 0;
     exchangeTicks_ = 0;
-    aliveCheck_ = LastCommand == Cmd::LIV || LastCommand == Cmd::LIVE;
+    aliveCheck_ = IsAliveCheck(LastCommand);
     replies_.Reset();
 }
 
@@ -92,7 +94,10 @@ void TComm::SendHeldRequest() {
         hooks_.ShowWarning(LinkText::SendFailed);
         return;
     }
-    lateOwed_ = stillOwed;
+    // Even with every owed answer counted, one copy may have been answered
+    // twice: the first reply to this request waits for a quiet line too, and
+    // two replies then are an error rather than one taken for the other.
+    lateOwed_ = std::max(stillOwed, 1);
     lateReplies_.Reset();
     lateChunks_.clear();
     lateCount_ = 0;

@@ -46,3 +46,9 @@ Decoder DecoderFor(std::string_view mnemonic) {
     const CommandDef* def = FindCommand(mnemonic);
     return def ? def->decoder : Decoder::None;
 }
+
+// An alive check is a command whose sender awaits the alive ACK (LinkState 6).
+bool IsAliveCheck(std::string_view mnemonic) {
+    const CommandDef* def = FindCommand(mnemonic);
+    return def && def->answer == 6;
+}

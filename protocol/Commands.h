@@ -38,3 +38,5 @@ struct CommandDef {
 std::span<const CommandDef> Commands();
 const CommandDef* FindCommand(std::string_view mnemonic);
 Decoder DecoderFor(std::string_view mnemonic);
+// LIV and LIVE: answered by a bare ACK that any alive check can take for its own.
+bool IsAliveCheck(std::string_view mnemonic);

@@ -160,7 +160,7 @@ class StatusFrmTest : public QObject {
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QString>("status");
         QTest::newRow("time-out") << "time-out" << QString(LinkText::Timeout);
-        QTest::newRow("error reply") << "error reply" << QString();
+        QTest::newRow("error reply") << "error reply" << QString("Instant Overload");
         QTest::newRow("NAK") << "NAK" << QString(LinkText::Nak);
         QTest::newRow("rejected reply") << "rejected reply" << QString(LinkText::PacketError);
         QTest::newRow("answered twice") << "answered twice" << QString(LinkText::PacketError);

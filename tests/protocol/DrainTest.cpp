@@ -69,6 +69,8 @@ TEST_P(DrainCaseTest, OwedAnswersAreDroppedBeforeTheNextRequest) {
     EXPECT_FALSE(read.rig.comm.Draining());
     EXPECT_EQ(read.rig.comm.DroppedReplies, c.dropped);
     read.rig.comm.HandleChunk(kSecond);  // the next request's own answer is stored as such
+    // once the line has stayed quiet: a copy answered twice would show meanwhile
+    read.rig.Ticks(TComm::kMaxGuardTicks);
     const std::string first = c.chunks[0] == kUs ? "" : "1111";
     EXPECT_EQ(read.reader.values, (std::vector<std::string>{first, "2222"}));
     EXPECT_EQ(read.rig.comm.CommError, 0);
@@ -161,6 +163,7 @@ TEST(Drain, AnExchangeThatTimedOutHasItsCopiesDrainedBeforeTheNextOne) {
     EXPECT_EQ(rig.port.written.back(), Frame::BuildRequest("STR", "0001"));
     EXPECT_EQ(rig.comm.DroppedReplies, 4);
     rig.comm.HandleChunk(kAck);
+    rig.Ticks(TComm::kMaxGuardTicks);  // taken once the line has stayed quiet
     EXPECT_EQ(rig.comm.LinkState, Idle);
     EXPECT_EQ(rig.comm.CommError, 1);  // the time-out error stays until acknowledged
 }
@@ -202,3 +205,21 @@ TEST(Drain, ResendsOfTheHeldRequestFollowTheUsualCount) {
 }
 
 }  // namespace
+
+// A copy answered twice while the others drain: the owed answers are counted
+// in one short, and the extra answer comes after the next request went out.
+// It must not pass for that request's answer (every later slot would then
+// hold its neighbour's value); the two replies end the read as an error.
+TEST(Drain, ACopyAnsweredTwiceWhileDrainingIsNoAnswerToTheNextRequest) {
+    ResentRead read(1);
+    read.rig.comm.HandleChunk(kFirst);
+    read.rig.comm.HandleChunk(kFirst);
+    ASSERT_TRUE(read.NextRequestOut());
+    read.rig.comm.HandleChunk(kFirst);  // the second copy, answered again
+    read.rig.comm.HandleChunk(kSecond);
+    read.rig.Ticks(TComm::kMaxGuardTicks);
+    EXPECT_EQ(read.reader.values, std::vector<std::string>{"1111"});
+    EXPECT_EQ(read.rig.hooks.status, LinkText::PacketError);
+    EXPECT_EQ(read.rig.comm.ContinuationKind, 0);
+    EXPECT_EQ(read.rig.comm.LinkState, Idle);
+}

@@ -201,3 +201,36 @@ TEST(ExchangeEdges, AFreshPortOwesNothing) {
 }
 
 }  // namespace
+
+// A window stores a value while another's alive check is unanswered: the
+// check's ACK must not pass for the store's. The store waits for it (or the
+// guard), and only its own answer ends it. Another alive check goes out at
+// once, as either ACK answers it.
+TEST(ExchangeEdges, AStoreOverAnUnansweredAliveCheckTakesNoAckButItsOwn) {
+    const std::string store = Frame::BuildRequest("STR", "2062768");
+    for (const bool checkAnswered : {true, false}) {
+        SCOPED_TRACE(checkAnswered ? "the check's ACK comes" : "the check stays unanswered");
+        EngineRig rig;
+        rig.Send("LIV", "", AwaitAliveAck);
+        rig.comm.TransferOk = 1;
+        rig.comm.Request("STR", "2062768");
+        EXPECT_EQ(rig.port.written.size(), 1u) << "the store went out over the alive check";
+        if (checkAnswered)
+            rig.comm.HandleChunk(kAck);
+        else
+            rig.Ticks(TComm::kMinGuardTicks);
+        ASSERT_EQ(rig.port.written.size(), 2u);
+        EXPECT_EQ(rig.port.written.back(), store);
+        EXPECT_EQ(rig.comm.LinkState, AwaitAck);
+        rig.comm.HandleChunk(Frame::BuildReply('E', "51"));
+        rig.Ticks(TComm::kMaxGuardTicks);  // an answer that may be late is kept back a while
+        EXPECT_EQ(rig.comm.CommError, 51);
+        EXPECT_EQ(rig.comm.TransferOk, 0);
+        EXPECT_EQ(rig.hooks.status, "Position Over-flow Error");
+    }
+
+    EngineRig rig;
+    rig.Send("LIV", "", AwaitAliveAck);
+    rig.Send("LIV", "", AwaitAliveAck);
+    EXPECT_EQ(rig.port.written.size(), 2u);
+}

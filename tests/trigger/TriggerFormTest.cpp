@@ -261,8 +261,12 @@ class TriggerFormTest : public QObject {
 
         f.form->SetLinkControls(true);
         f.Button("Btn_ServoAlarmResetTrigger")->click();
-        QCOMPARE(f.LastSent(), std::string("RST"));
         QCOMPARE(f.rig.comm.LinkState, std::uint8_t(AwaitAck));
+        // The unanswered check's ACK may still come and must not pass for the
+        // reset's: the reset waits for it, or for the guard time.
+        QCOMPARE(f.LastSent(), std::string("LIV"));
+        f.rig.Ticks(TComm::kMinGuardTicks);
+        QCOMPARE(f.LastSent(), std::string("RST"));
     }
 
     // The window hands each captured pair to the plot at its own time; the

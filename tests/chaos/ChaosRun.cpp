@@ -1,0 +1,152 @@
+#include "tests/chaos/ChaosRun.h"
+
+#include <exception>
+#include <sstream>
+
+#include "app/Main.h"
+#include "platform/ComPort.h"
+#include "tests/chaos/ChaosActions.h"
+#include "tests/chaos/ChaosTexts.h"
+#include "tests/chaos/ChaosValues.h"
+#include "tests/chaos/ChaosWorld.h"
+
+namespace {
+
+std::string Quoted(const QString& text) {
+    return "\"" + text.toStdString() + "\"";
+}
+
+// What must hold after every tick; the first broken rule is kept.
+class Invariants {
+  public:
+    explicit Invariants(ChaosWorld& world) : world_(world) {}
+
+    void Check() {
+        CheckBoxes();
+        CheckStuck();
+        CheckRate();
+    }
+
+  private:
+    void CheckBoxes() {
+        const auto& boxes = world_.Boxes().Boxes();
+        for (; seenBoxes_ < boxes.size(); ++seenBoxes_) {
+            const QString& text = boxes[static_cast<qsizetype>(seenBoxes_)].text;
+            if (!IsProgramText(text, world_.Main().ComPort->Settings().Port))
+                world_.Fail("a message box not of the program: " + Quoted(text));
+        }
+    }
+
+    // Waiting is fine while something moves on the line or a box has said why.
+    // Off line nothing can move: the exchange cut off is ended on going on line.
+    void CheckStuck() {
+        const TComm& engine = world_.Main().Engine();
+        const bool free = engine.LinkState == Idle || engine.LinkState == ReplyDone;
+        const bool online = world_.Main().ComPort->Connected();
+        const std::size_t boxes = world_.Boxes().Boxes().size();
+        const long long activity = world_.LastLineActivityMs();
+        if (free || !online || activity != seenActivity_ || boxes != boxesWhenQuiet_) {
+            seenActivity_ = activity;
+            boxesWhenQuiet_ = boxes;
+            quietSince_ = world_.NowMs();
+            return;
+        }
+        if (world_.NowMs() - quietSince_ > kStuckMs)
+            world_.Fail("the link is stuck: LinkState " + std::to_string(engine.LinkState) +
+                        " for " + std::to_string((world_.NowMs() - quietSince_) / 1000) +
+                        " s with nothing on the line and no message");
+    }
+
+    void CheckRate() {
+        if (world_.RequestsThisSecond() > kMaxRequestsPerSecond)
+            world_.Fail("a request loop: " + std::to_string(world_.RequestsThisSecond()) +
+                        " requests in one second, at most " +
+                        std::to_string(kMaxRequestsPerSecond) + " the timers allow");
+    }
+
+    ChaosWorld& world_;
+    qsizetype seenBoxes_ = 0;
+    long long quietSince_ = 0;
+    long long seenActivity_ = 0;
+    std::size_t boxesWhenQuiet_ = 0;
+};
+
+}  // namespace
+
+RunResult RunSteps(const Steps& steps) {
+    RunResult result;
+    ChaosWorld world;
+    Invariants rules(world);
+    world.afterTick = [&rules] { rules.Check(); };
+    const auto settle = Step{StepKind::Wait, kStuckMs / ChaosWorld::kTickMs + 100};
+    for (std::size_t i = 0; i <= steps.size() && world.failure.empty(); ++i) {
+        try {
+            const Step& step = i < steps.size() ? steps[i] : settle;
+            const std::size_t boxes = world.Boxes().Boxes().size();
+            const std::size_t heard = world.HeardFrames().size();
+            const long long modals = world.ModalRuns();
+            Apply(world, step);
+            CheckValues(world, step, boxes, heard, world.ModalRuns() > modals);
+        } catch (const std::exception& error) {
+            world.Fail(std::string("an exception escaped: ") + error.what());
+        } catch (...) {
+            world.Fail("an exception escaped");
+        }
+        if (!world.failure.empty()) result.failedStep = static_cast<int>(i);
+    }
+    result.failure = world.failure;
+    result.ticks = world.NowMs() / ChaosWorld::kTickMs;
+    result.requests = world.Requests();
+    for (const auto& box : world.Boxes().Boxes()) ++result.boxes[box.text.toStdString()];
+    return result;
+}
+
+std::string FailureKind(const std::string& failure) {
+    return failure.substr(0, failure.find(':'));
+}
+
+Steps Shrink(const Steps& steps, const std::string& failure, int budget,
+             const std::function<void(const std::string&)>& progress) {
+    const std::string kind = FailureKind(failure);
+    Steps best = steps;
+    for (std::size_t chunk = std::max<std::size_t>(best.size() / 2, 1); chunk >= 1 && budget > 0;
+         chunk /= 2) {
+        for (std::size_t at = 0; at < best.size() && budget > 0;) {
+            Steps fewer = best;
+            fewer.erase(fewer.begin() + static_cast<long>(at),
+                        fewer.begin() + static_cast<long>(std::min(at + chunk, fewer.size())));
+            --budget;
+            const RunResult result = RunSteps(fewer);
+            if (!result.failure.empty() && FailureKind(result.failure) == kind) {
+                best = fewer;
+                if (result.failedStep >= 0 &&
+                    static_cast<std::size_t>(result.failedStep) < best.size())
+                    best.resize(static_cast<std::size_t>(result.failedStep) + 1);
+                if (progress) progress(std::to_string(best.size()) + " steps still fail");
+            } else {
+                at += chunk;
+            }
+        }
+        if (chunk == 1) break;
+    }
+    return best;
+}
+
+std::string Report(std::uint32_t seed, const Steps& steps, const RunResult& result) {
+    std::ostringstream out;
+    out << "chaos seed " << seed << " failed at step " << result.failedStep << ": "
+        << result.failure << "\n";
+    for (std::size_t i = 0; i < steps.size() && static_cast<int>(i) <= result.failedStep; ++i)
+        out << "  " << i << ": " << Describe(steps[i]) << "\n";
+    out << "replay: vrx5-chaos --replay " << seed << "\n";
+    return out.str();
+}
+
+std::string AsTestCase(const std::string& name, const Steps& steps, const std::string& failure) {
+    std::ostringstream out;
+    out << "    // Found by the chaos driver: " << failure << "\n";
+    out << "    void " << name << "() {\n        ExpectClean({\n";
+    for (const Step& step : steps) out << "            " << AsCode(step) << ",\n";
+    out << "        });\n    }\n";
+    return out.str();
+}

@@ -1,0 +1,95 @@
+// A fixed set of chaos seeds, and the shrunk cases of what the driver found.
+
+#include <QTest>
+
+#include "tests/chaos/ChaosRun.h"
+#include "tests/support/RequireHangulFont.h"
+
+namespace {
+
+constexpr int kStepsPerSeed = 400;
+constexpr uint kSeeds = 24;
+
+// Fails with the seed, the steps up to the failure and a shrunk test case.
+void ExpectClean(const Steps& steps, std::uint32_t seed = 0) {
+    const RunResult result = RunSteps(steps);
+    if (result.failure.empty()) return;
+    const Steps shortest =
+        Shrink(Steps(steps.begin(), steps.begin() + result.failedStep + 1), result.failure, 60);
+    const std::string text = Report(seed, steps, result) + "shortest failing list:\n" +
+                             AsTestCase("seed" + std::to_string(seed), shortest, result.failure);
+    QFAIL(text.c_str());
+}
+
+}  // namespace
+
+class ChaosTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { REQUIRE_HANGUL_FONT(); }
+
+    void fixedSeeds_data() {
+        QTest::addColumn<uint>("seed");
+        for (uint seed = 1; seed <= kSeeds; ++seed)
+            QTest::newRow(qPrintable(QString("seed_%1").arg(seed))) << seed;
+    }
+    void fixedSeeds() {
+        QFETCH(uint, seed);
+        ExpectClean(GenerateSteps(seed, kStepsPerSeed), seed);
+    }
+
+    // A replay is only worth something if it is the same run.
+    void sameSeedSameRun() {
+        const Steps steps = GenerateSteps(5, kStepsPerSeed);
+        QCOMPARE(GenerateSteps(5, kStepsPerSeed), steps);
+        const RunResult first = RunSteps(steps);
+        const RunResult again = RunSteps(steps);
+        QVERIFY(first.requests > 100);
+        QCOMPARE(again.requests, first.requests);
+        QCOMPARE(again.ticks, first.ticks);
+        QCOMPARE(again.boxes, first.boxes);
+        QCOMPARE(again.failure, first.failure);
+    }
+
+    // What the driver found, each shrunk to its shortest failing list.
+    void foundCases_data() {
+        QTest::addColumn<Steps>("steps");
+        // A store read that the drive's alarm ended closed its progress window
+        // without a word: the trigger window's start-up exchange cleared the
+        // alarm code before the main window's status tick could name it.
+        QTest::newRow("alarm ends a store read") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},   {StepKind::OpenWindow, 2, 0, 0},
+            {StepKind::Wait, 15, 0, 0},       {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::DriveAlarm, 31, 0, 0}, {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},   {StepKind::MonitorTime, 13, 0, 0},
+            {StepKind::OpenWindow, 3, 0, 0},  {StepKind::StoreRead, 0, 0, 0},
+        };
+        // An edit the drive's alarm refused stayed in the editor as if stored.
+        QTest::newRow("alarm refuses an edit") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OpenWindow, 0, 0, 0},
+            {StepKind::EditorRead, 0, 0, 0},    {StepKind::DriveAlarm, 51, 0, 0},
+            {StepKind::EditorGroup, 2, 0, 0},   {StepKind::OpenWindow, 2, 0, 0},
+            {StepKind::EditorEdit, 7, 2768, 0},
+        };
+        // A drive that stalled while a read was resent, then answered every
+        // copy and one of them twice: the owed answers were counted in one
+        // short and the next read's replies each landed one slot late.
+        QTest::newRow("copy answered twice while draining") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::OpenWindow, 2, 0, 0},    {StepKind::Fault, 13, 1, 0},
+            {StepKind::OpenWindow, 0, 0, 0},    {StepKind::Wait, 595, 0, 0},
+            {StepKind::MonitorSwitch, 0, 0, 0}, {StepKind::Fault, 13, 1, 0},
+            {StepKind::Wait, 130, 0, 0},        {StepKind::Fault, 11, 1, 3669},
+            {StepKind::StoreRead, 0, 0, 0},     {StepKind::Fault, 12, 0, 0},
+            {StepKind::StoreRead, 0, 0, 0},     {StepKind::EditorRead, 0, 0, 0},
+            {StepKind::EditorRead, 0, 0, 0},
+        };
+    }
+    void foundCases() {
+        QFETCH(Steps, steps);
+        ExpectClean(steps);
+    }
+};
+
+QTEST_MAIN(ChaosTest)
+#include "ChaosTest.moc"
