@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "widgets/FrequencyView.h"
 #include "widgets/Plot.h"
-#include "widgets/SpectrumView.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ CaptureContext Context(const QString& gain, const QString& readAt) {
 
 }  // namespace
 
-QWidget* SpectrumPicture() {
+QWidget* FrequencyPicture() {
     static Plot* source = [] {
         auto* plot = new Plot;
         plot->SetTitle("Trigger Monitoring");
         FillRecording(*plot, 100);
         return plot;
     }();
-    SpectrumView* view = source->ShowSpectrum(1);
+    FrequencyView* view = source->ShowFrequencyAnalysis(1);
     return view;
 }
 

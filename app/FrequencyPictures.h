@@ -4,5 +4,5 @@
 
 class QWidget;
 
-QWidget* SpectrumPicture();
+QWidget* FrequencyPicture();
 QWidget* OverlayNotesPicture();

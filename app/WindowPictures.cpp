@@ -234,7 +234,7 @@ const Picture kPictures[] = {
     {"TForm_ErrorDisplay_Loaded", [](TMainForm&) { return AlarmHistoryPicture(); }},
     {"TFormCompare_Differences", [](TMainForm& main) { return CompareWindowPicture(main); }},
     {"TFormCompare_Report", [](TMainForm& main) { return CompareReportPicture(main); }},
-    {"SpectrumView", [](TMainForm&) { return SpectrumPicture(); }},
+    {"FrequencyView", [](TMainForm&) { return FrequencyPicture(); }},
     {"Plot_OverlayNotes", [](TMainForm&) { return OverlayNotesPicture(); }},
 #endif
     // The download window during a download and after it; before is TForm_PgmDown.

@@ -5,7 +5,7 @@
 // Usage: bench_spectrum [runs, default 3]
 //
 // Columns: "open" is the tool's whole path (samples taken from the plot, the
-// spectrum, its window built and drawn); "compute" ComputeSpectrum alone
+// spectrum, its window built and drawn); "compute" ComputeFft alone
 // (checks, window, FFTW) right after; "rss" the process's resident memory.
 // The first run's "open" is what a user waits for the first time: it includes
 // FFTW's plan for the length (its twiddle factors), made once a length and
@@ -18,8 +18,8 @@
 #include <random>
 
 #include "bench/BenchTools.h"
+#include "widgets/FrequencyView.h"
 #include "widgets/Plot.h"
-#include "widgets/SpectrumView.h"
 
 namespace {
 
@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
     const double before = Bench::ResidentMb();
     for (int run = 1; run <= runs; ++run) {
         Bench::Clock::time_point start = Bench::Clock::now();
-        SpectrumView* view = plot.ShowSpectrum(channel);
-        if (view) view->SpectrumPlot()->DrawNow();
+        FrequencyView* view = plot.ShowFrequencyAnalysis(channel);
+        if (view) view->AmplitudePlot()->DrawNow();
         const double openMs = Bench::MsSince(start);
         start = Bench::Clock::now();
-        const SpectrumResult result = ComputeSpectrum(xs, ys, SpectrumWindow::Hann, kPeriod);
+        const FftResult result = ComputeFft(xs, ys, FftWindow::Hann, kPeriod);
         const double computeMs = Bench::MsSince(start);
         std::printf("%4d %8.1f ms %8.1f ms %6.0f MB %8.2f Hz %s\n", run, openMs, computeMs,
                     Bench::ResidentMb(), result.peaks.empty() ? 0.0 : result.peaks[0].frequency,

@@ -32,7 +32,7 @@ class QMouseEvent;
 class QToolBar;
 class QWheelEvent;
 class PlotHistory;
-class SpectrumView;
+class FrequencyView;
 struct PlotSeries;
 
 class Plot : public QWidget {
@@ -110,7 +110,7 @@ class Plot : public QWidget {
     // The spectrum of a channel over the cursors' range, or what is visible
     // when they are off, in a window of its own; null (and a message) when
     // the samples there do not allow one.
-    SpectrumView* ShowSpectrum(int channel = 0);
+    FrequencyView* ShowFrequencyAnalysis(int channel = 0);
 
     // Files: each reports its own errors to the user and returns false then.
     bool ExportCsv(const QString& path);           // what the plot holds, one column a channel
@@ -181,7 +181,7 @@ class Plot : public QWidget {
 
     QVector<PlotSeries> ShownSeries() const;  // the data the graphs draw now
     QVector<PlotSeries> HeldSeries() const;   // the histories
-    std::pair<double, double> SpectrumRange() const;
+    std::pair<double, double> AnalysisRange() const;
 
     QCustomPlot* canvas_ = nullptr;
     QToolBar* tools_ = nullptr;

@@ -88,9 +88,9 @@ void Plot::BuildTools() {
     unload->setEnabled(false);
     connect(unload, &QAction::triggered, this, &Plot::RemoveOverlays);
 
-    QAction* spectrum = AddAction("Action_Spectrum", "Spectrum...",
+    QAction* spectrum = AddAction("Action_FrequencyAnalysis", "Spectrum...",
                                   "Amplitude spectrum between the cursors, or of what is visible");
-    connect(spectrum, &QAction::triggered, this, [this] { ShowSpectrum(0); });
+    connect(spectrum, &QAction::triggered, this, [this] { ShowFrequencyAnalysis(0); });
 
     tools_->addActions({pause, fit, track});
     tools_->addSeparator();
@@ -155,9 +155,10 @@ void Plot::SetY2AxisShown(bool shown) {
 
 void Plot::ShowContextMenu(const QPoint& pos) {
     QMenu menu(this);
-    for (const char* name : {"Action_Pause", "Action_FitAll", "Action_Track", "", "Action_Cursors",
-                             "Action_Spectrum", "", "Action_ExportCsv", "Action_ExportImage", "",
-                             "Action_SaveCapture", "Action_LoadCapture", "Action_RemoveOverlays"}) {
+    for (const char* name :
+         {"Action_Pause", "Action_FitAll", "Action_Track", "", "Action_Cursors",
+          "Action_FrequencyAnalysis", "", "Action_ExportCsv", "Action_ExportImage", "",
+          "Action_SaveCapture", "Action_LoadCapture", "Action_RemoveOverlays"}) {
         if (!*name)
             menu.addSeparator();
         else

@@ -22,9 +22,9 @@
 #include "sim/PtyDrive.h"
 #include "tests/support/AppSession.h"
 #include "trigger/TriggerForm.h"
+#include "widgets/FrequencyView.h"
 #include "widgets/Plot.h"
 #include "widgets/PlotCapture.h"
-#include "widgets/SpectrumView.h"
 #include "widgets/ToggleSwitch.h"
 
 namespace {
@@ -39,14 +39,14 @@ DriveSim Resonating(double hz, double percent) {
 }
 
 // The largest peak within one bin of `hz`.
-bool PeakNear(const SpectrumResult& r, double hz) {
+bool PeakNear(const FftResult& r, double hz) {
     const double bin = 1.0 / (r.samples * r.period);
     return !r.peaks.empty() && std::abs(r.peaks.front().frequency - hz) <= bin;
 }
 
-QString Peaks(const SpectrumResult& r) {
+QString Peaks(const FftResult& r) {
     QStringList peaks;
-    for (const SpectrumPeak& peak : r.peaks)
+    for (const FftPeak& peak : r.peaks)
         peaks << QString("%1 Hz: %2").arg(peak.frequency).arg(peak.amplitude);
     return QString::fromStdString(r.refusal) + peaks.join(", ");
 }
@@ -74,7 +74,7 @@ class FrequencyAnalysisE2ETest : public QObject {
         QCOMPARE(plot->PointCount(1), 300);
         plot->FitAll();
 
-        SpectrumView* whole = plot->ShowSpectrum(1);
+        FrequencyView* whole = plot->ShowFrequencyAnalysis(1);
         QVERIFY2(whole, qPrintable(s.Boxes().Texts().join(" | ")));
         QCOMPARE(whole->Result().samples, 300);
         QCOMPARE(whole->Result().period, 0.0002);
@@ -85,7 +85,7 @@ class FrequencyAnalysisE2ETest : public QObject {
         // Between the cursors: 20 ms to 50 ms, 151 samples.
         plot->SetCursorsVisible(true);
         plot->SetCursorPositions(0.05, 0.02);
-        SpectrumView* between = plot->ShowSpectrum(1);
+        FrequencyView* between = plot->ShowFrequencyAnalysis(1);
         QVERIFY(between);
         QCOMPARE(between->Result().samples, 151);
         QVERIFY2(PeakNear(between->Result(), 120.0), qPrintable(Peaks(between->Result())));
@@ -173,7 +173,7 @@ class FrequencyAnalysisE2ETest : public QObject {
         plot->SetCursorsVisible(true);
         plot->SetCursorPositions(0.0, 1.495);  // 300 samples
 
-        SpectrumView* view = plot->ShowSpectrum(0);
+        FrequencyView* view = plot->ShowFrequencyAnalysis(0);
         QVERIFY2(view, qPrintable(s.Boxes().Texts().join(" | ")));
         QCOMPARE(view->Result().samples, 300);
         QCOMPARE(view->Result().period, 0.005);
@@ -181,7 +181,7 @@ class FrequencyAnalysisE2ETest : public QObject {
         const int snapshot = view->Result().samples;
         const int plotted = plot->PointCount(0);
         QTRY_VERIFY_WITH_TIMEOUT(plot->PointCount(0) > plotted + 20, kPatienceMs);
-        view->SetWindow(SpectrumWindow::FlatTop);  // recomputed from the snapshot
+        view->SetWindow(FftWindow::FlatTop);  // recomputed from the snapshot
         QCOMPARE(view->Result().samples, snapshot);
         QVERIFY(monitoring->isChecked());
         monitoring->setChecked(false);

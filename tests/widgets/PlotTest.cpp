@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "qcustomplot.h"
+#include "widgets/FrequencyView.h"
 #include "widgets/HangulFont.h"
 #include "widgets/MessageService.h"
 #include "widgets/Plot.h"
-#include "widgets/SpectrumView.h"
 
 namespace {
 
@@ -299,21 +299,21 @@ class PlotTest : public QObject {
         }
         plot.SetSamplePeriod(0.001);
         plot.SetXRange(0.0, 0.4999);
-        plot.findChild<QAction*>("Action_Spectrum")->trigger();
-        auto* view = plot.findChild<SpectrumView*>();
+        plot.findChild<QAction*>("Action_FrequencyAnalysis")->trigger();
+        auto* view = plot.findChild<FrequencyView*>();
         QVERIFY(view);
         QCOMPARE(view->Result().samples, 500);
         QCOMPARE(view->Result().peaks.front().frequency, 50.0);
         delete view;
 
-        QVERIFY(!plot.ShowSpectrum(uneven));
+        QVERIFY(!plot.ShowFrequencyAnalysis(uneven));
         plot.SetCursorsVisible(true);
         plot.SetCursorPositions(0.1, 0.11);  // 11 samples
-        QVERIFY(!plot.ShowSpectrum(even));
+        QVERIFY(!plot.ShowFrequencyAnalysis(even));
         QCOMPARE(boxes.Boxes().size(), 2);
         QVERIFY2(boxes.Texts()[0].contains("not evenly spaced"), qPrintable(boxes.Texts()[0]));
         QVERIFY2(boxes.Texts()[1].contains("the range holds 11"), qPrintable(boxes.Texts()[1]));
-        QVERIFY(!plot.findChild<SpectrumView*>());
+        QVERIFY(!plot.findChild<FrequencyView*>());
     }
 
     void titleAndLegendCanBeHidden() {

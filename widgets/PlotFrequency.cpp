@@ -6,22 +6,22 @@
 #include <cmath>
 
 #include "qcustomplot.h"
+#include "widgets/FrequencyView.h"
 #include "widgets/MessageService.h"
 #include "widgets/Plot.h"
 #include "widgets/PlotHistory.h"
-#include "widgets/SpectrumView.h"
 
-std::pair<double, double> Plot::SpectrumRange() const {
+std::pair<double, double> Plot::AnalysisRange() const {
     if (cursorsVisible_) return std::minmax(cursorX_[0], cursorX_[1]);
     return XRange();
 }
 
-SpectrumView* Plot::ShowSpectrum(int channel) {
+FrequencyView* Plot::ShowFrequencyAnalysis(int channel) {
     if (!ValidChannel(channel)) return nullptr;
-    const auto [from, to] = SpectrumRange();
-    std::vector<SpectrumView::Source> sources;
+    const auto [from, to] = AnalysisRange();
+    std::vector<FrequencyView::Source> sources;
     for (const Channel& held : channels_) {
-        SpectrumView::Source source{held.title, {}, {}};
+        FrequencyView::Source source{held.title, {}, {}};
         const auto data = held.history->Data();
         const auto begin = data->findBegin(from, false);
         const auto end = std::partition_point(
@@ -34,14 +34,14 @@ SpectrumView* Plot::ShowSpectrum(int channel) {
         }
         sources.push_back(std::move(source));
     }
-    const SpectrumView::Source& chosen = sources[static_cast<std::size_t>(channel)];
-    SpectrumResult first = ComputeSpectrum(chosen.x, chosen.y, SpectrumWindow::Hann, samplePeriod_);
+    const FrequencyView::Source& chosen = sources[static_cast<std::size_t>(channel)];
+    FftResult first = ComputeFft(chosen.x, chosen.y, FftWindow::Hann, samplePeriod_);
     if (!first.Ok()) {
         MessageService::Warning(this, QString::fromStdString(first.refusal));
         return nullptr;
     }
     auto* view =
-        new SpectrumView(std::move(sources), samplePeriod_, channel, std::move(first), this);
+        new FrequencyView(std::move(sources), samplePeriod_, channel, std::move(first), this);
     view->show();
     return view;
 }

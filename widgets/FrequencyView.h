@@ -8,14 +8,14 @@
 #include <QWidget>
 #include <vector>
 
-#include "widgets/SpectrumMath.h"
+#include "widgets/FrequencyMath.h"
 
 class Plot;
 class QComboBox;
 class QLabel;
 class QTableWidget;
 
-class SpectrumView : public QWidget {
+class FrequencyView : public QWidget {
     Q_OBJECT
   public:
     // One channel's samples in the range the spectrum is taken over.
@@ -26,28 +26,28 @@ class SpectrumView : public QWidget {
 
     // `computed`: the chosen channel's spectrum with a Hann window, already
     // taken by the caller to see whether there is one.
-    SpectrumView(std::vector<Source> sources, double period, int channel, SpectrumResult computed,
-                 QWidget* parent);
+    FrequencyView(std::vector<Source> sources, double period, int channel, FftResult computed,
+                  QWidget* parent);
 
     void SetChannel(int channel);
-    void SetWindow(SpectrumWindow window);
+    void SetWindow(FftWindow window);
     void SetDecibels(bool decibels);
-    const SpectrumResult& Result() const { return result_; }
-    Plot* SpectrumPlot() const { return plot_; }
+    const FftResult& Result() const { return result_; }
+    Plot* AmplitudePlot() const { return plot_; }
 
   private:
     void BuildUi();
     void Recompute();
     void ShowResult();
-    void ShowSpectrum();
+    void DrawAmplitudes();
     void ShowPeaks();
 
     std::vector<Source> sources_;
     double period_;
     int channel_;
-    SpectrumWindow window_ = SpectrumWindow::Hann;
+    FftWindow window_ = FftWindow::Hann;
     bool decibels_ = false;
-    SpectrumResult result_;
+    FftResult result_;
 
     QComboBox* channels_ = nullptr;
     QComboBox* windows_ = nullptr;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "widgets/SpectrumMath.h"
+#include "widgets/FrequencyMath.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ struct SinesCase {
     double f1, a1, f2, a2;
 };
 
-class SpectrumPeaksTest : public testing::TestWithParam<std::tuple<SinesCase, SpectrumWindow>> {};
+class FftPeaksTest : public testing::TestWithParam<std::tuple<SinesCase, FftWindow>> {};
 
-TEST_P(SpectrumPeaksTest, FindsBothSinesAtTheirFrequencyAndAmplitude) {
+TEST_P(FftPeaksTest, FindsBothSinesAtTheirFrequencyAndAmplitude) {
     const auto& [c, window] = GetParam();
     const Signal s = TwoSines(c.period, c.n, c.f1, c.a1, c.f2, c.a2, 40.0);
-    const SpectrumResult r = ComputeSpectrum(s.x, s.y, window, c.period);
+    const FftResult r = ComputeFft(s.x, s.y, window, c.period);
     ASSERT_TRUE(r.Ok()) << r.refusal;
     ASSERT_GE(r.peaks.size(), 2u);
     const double bin = 1.0 / (c.n * c.period);
@@ -53,27 +53,26 @@ TEST_P(SpectrumPeaksTest, FindsBothSinesAtTheirFrequencyAndAmplitude) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, SpectrumPeaksTest,
+    Windows, FftPeaksTest,
     testing::Combine(testing::Values(SinesCase{0.001, 2000, 120.0, 3.0, 310.0, 0.5},
                                      SinesCase{0.005, 1000, 12.0, 10.0, 47.0, 2.5},
                                      // Long enough for the window's phase to be
                                      // carried over hundreds of blocks.
                                      SinesCase{0.001, 250'000, 120.0, 5.0, 333.0, 1.0}),
-                     testing::Values(SpectrumWindow::None, SpectrumWindow::Hann,
-                                     SpectrumWindow::FlatTop)));
+                     testing::Values(FftWindow::None, FftWindow::Hann, FftWindow::FlatTop)));
 
 // Between two bins the flat-top window still reads the amplitude.
-TEST(Spectrum, FlatTopKeepsTheAmplitudeOfASineBetweenBins) {
+TEST(Fft, FlatTopKeepsTheAmplitudeOfASineBetweenBins) {
     const Signal s = TwoSines(0.001, 2048, 120.37, 3.0, 333.3, 1.0);
-    const SpectrumResult r = ComputeSpectrum(s.x, s.y, SpectrumWindow::FlatTop, 0.001);
+    const FftResult r = ComputeFft(s.x, s.y, FftWindow::FlatTop, 0.001);
     ASSERT_TRUE(r.Ok());
     EXPECT_NEAR(r.peaks[0].amplitude, 3.0, 0.02 * 3.0);
     EXPECT_NEAR(r.peaks[0].frequency, 120.37, 1000.0 / 2048);
 }
 
-TEST(Spectrum, UnknownPeriodIsTakenFromTheSpacing) {
+TEST(Fft, UnknownPeriodIsTakenFromTheSpacing) {
     const Signal s = TwoSines(0.0002, 500, 500.0, 1.0, 1500.0, 0.2);
-    const SpectrumResult r = ComputeSpectrum(s.x, s.y, SpectrumWindow::Hann);
+    const FftResult r = ComputeFft(s.x, s.y, FftWindow::Hann);
     ASSERT_TRUE(r.Ok()) << r.refusal;
     EXPECT_NEAR(r.period, 0.0002, 1e-12);
     EXPECT_NEAR(r.peaks[0].frequency, 500.0, 10.0);
@@ -86,20 +85,20 @@ struct RefusalCase {
     const char* says;
 };
 
-class SpectrumRefusalTest : public testing::TestWithParam<RefusalCase> {};
+class FftRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(SpectrumRefusalTest, RefusesWithItsReason) {
+TEST_P(FftRefusalTest, RefusesWithItsReason) {
     const RefusalCase& c = GetParam();
     Signal s = TwoSines(0.001, 200, 50.0, 1.0, 120.0, 0.5);
     c.spoil(s);
-    const SpectrumResult r = ComputeSpectrum(s.x, s.y, SpectrumWindow::Hann, c.knownPeriod);
+    const FftResult r = ComputeFft(s.x, s.y, FftWindow::Hann, c.knownPeriod);
     EXPECT_FALSE(r.Ok());
     EXPECT_NE(r.refusal.find(c.says), std::string::npos) << r.refusal;
     EXPECT_TRUE(r.amplitude.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SpectrumRefusalTest,
+    Cases, FftRefusalTest,
     testing::Values(
         RefusalCase{"TooFew", [](Signal& s) { s.x.resize(15), s.y.resize(15); }, 0.001,
                     "at least 16 samples; the range holds 15"},
@@ -116,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WrongPeriod", [](Signal&) {}, 0.0002, "gap"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(Spectrum, PeaksAreLocalMaximaLargestFirstAtMostFive) {
+TEST(Fft, PeaksAreLocalMaximaLargestFirstAtMostFive) {
     const std::vector<double> f{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     const std::vector<double> a{9, 1, 5, 1, 2, 1, 7, 1, 3, 3, 1, 4, 1, 6, 8};
-    const std::vector<SpectrumPeak> peaks = LargestPeaks(f, a, 5);
+    const std::vector<FftPeak> peaks = LargestPeaks(f, a, 5);
     ASSERT_EQ(peaks.size(), 5u);
     EXPECT_EQ(peaks[0].frequency, 14);  // the last bin counts; DC does not
     EXPECT_EQ(peaks[1].frequency, 6);

@@ -1,4 +1,4 @@
-#include "widgets/SpectrumView.h"
+#include "widgets/FrequencyView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr SpectrumWindow kWindows[] = {SpectrumWindow::None, SpectrumWindow::Hann,
-                                       SpectrumWindow::FlatTop};
+constexpr FftWindow kWindows[] = {FftWindow::None, FftWindow::Hann, FftWindow::FlatTop};
 
 QComboBox* Choice(const char* name, const QStringList& items, QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -28,50 +27,49 @@ QString Number(double value) {
 
 }  // namespace
 
-SpectrumView::SpectrumView(std::vector<Source> sources, double period, int channel,
-                           SpectrumResult computed, QWidget* parent)
+FrequencyView::FrequencyView(std::vector<Source> sources, double period, int channel,
+                             FftResult computed, QWidget* parent)
     : QWidget(parent, Qt::Window),
       sources_(std::move(sources)),
       period_(period),
       channel_(channel),
       result_(std::move(computed)) {
-    setObjectName("SpectrumView");
+    setObjectName("FrequencyView");
     setAttribute(Qt::WA_DeleteOnClose);
     BuildUi();
     ShowResult();
 }
 
-void SpectrumView::BuildUi() {
+void FrequencyView::BuildUi() {
     resize(760, 520);
     QStringList titles;
     for (const Source& source : sources_) titles << source.title;
-    channels_ = Choice("Combo_SpectrumChannel", titles, this);
+    channels_ = Choice("Combo_FftChannel", titles, this);
     channels_->setCurrentIndex(channel_);
     QStringList windowNames;
-    for (SpectrumWindow window : kWindows)
-        windowNames << QString::fromStdString(SpectrumWindowName(window));
-    windows_ = Choice("Combo_SpectrumWindow", windowNames, this);
+    for (FftWindow window : kWindows) windowNames << QString::fromStdString(FftWindowName(window));
+    windows_ = Choice("Combo_FftWindow", windowNames, this);
     windows_->setCurrentIndex(1);
-    scales_ = Choice("Combo_SpectrumScale", {"Linear", "dB"}, this);
-    connect(channels_, &QComboBox::currentIndexChanged, this, &SpectrumView::SetChannel);
+    scales_ = Choice("Combo_FftScale", {"Linear", "dB"}, this);
+    connect(channels_, &QComboBox::currentIndexChanged, this, &FrequencyView::SetChannel);
     connect(windows_, &QComboBox::currentIndexChanged, this,
             [this](int index) { SetWindow(kWindows[std::max(0, index)]); });
     connect(scales_, &QComboBox::currentIndexChanged, this,
             [this](int index) { SetDecibels(index == 1); });
 
     summary_ = new QLabel(this);
-    summary_->setObjectName("Label_SpectrumSummary");
+    summary_->setObjectName("Label_FftSummary");
     summary_->setWordWrap(true);
     plot_ = new Plot(this);
-    plot_->setObjectName("Plot_Spectrum");
+    plot_->setObjectName("Plot_Amplitudes");
     plot_->SetTitleVisible(false);
     plot_->SetTracking(false);
     plot_->SetXLabel("Frequency [Hz]");
     plot_->SetY2AxisShown(false);
     // A spectrum of a spectrum means nothing.
-    plot_->findChild<QAction*>("Action_Spectrum")->setVisible(false);
-    peaks_ = new QTableWidget(kSpectrumPeaks, 2, this);
-    peaks_->setObjectName("Table_SpectrumPeaks");
+    plot_->findChild<QAction*>("Action_FrequencyAnalysis")->setVisible(false);
+    peaks_ = new QTableWidget(kFftPeaks, 2, this);
+    peaks_->setObjectName("Table_FftPeaks");
     peaks_->setHorizontalHeaderLabels({"Frequency [Hz]", "Amplitude"});
     peaks_->verticalHeader()->hide();
     peaks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,30 +92,30 @@ void SpectrumView::BuildUi() {
     layout->addLayout(body, 1);
 }
 
-void SpectrumView::SetChannel(int channel) {
+void FrequencyView::SetChannel(int channel) {
     if (channel < 0 || channel >= static_cast<int>(sources_.size())) return;
     channel_ = channel;
     Recompute();
 }
 
-void SpectrumView::SetWindow(SpectrumWindow window) {
+void FrequencyView::SetWindow(FftWindow window) {
     window_ = window;
     Recompute();
 }
 
-void SpectrumView::SetDecibels(bool decibels) {
+void FrequencyView::SetDecibels(bool decibels) {
     decibels_ = decibels;
-    ShowSpectrum();
+    DrawAmplitudes();
     ShowPeaks();
 }
 
-void SpectrumView::Recompute() {
+void FrequencyView::Recompute() {
     const Source& source = sources_[static_cast<std::size_t>(channel_)];
-    result_ = ComputeSpectrum(source.x, source.y, window_, period_);
+    result_ = ComputeFft(source.x, source.y, window_, period_);
     ShowResult();
 }
 
-void SpectrumView::ShowResult() {
+void FrequencyView::ShowResult() {
     const Source& source = sources_[static_cast<std::size_t>(channel_)];
     setWindowTitle("Spectrum - " + source.title);
     if (result_.Ok()) {
@@ -126,15 +124,15 @@ void SpectrumView::ShowResult() {
                               .arg(result_.samples)
                               .arg(Number(source.x.front()), Number(source.x.back()),
                                    Number(result_.period * 1000.0), Number(1.0 / result_.period),
-                                   QString::fromStdString(SpectrumWindowName(window_))));
+                                   QString::fromStdString(FftWindowName(window_))));
     } else {
         summary_->setText(QString::fromStdString(result_.refusal));
     }
-    ShowSpectrum();
+    DrawAmplitudes();
     ShowPeaks();
 }
 
-void SpectrumView::ShowSpectrum() {
+void FrequencyView::DrawAmplitudes() {
     plot_->RemoveAllChannels();
     const QString amplitude = decibels_ ? "Amplitude [dB]" : "Amplitude";
     plot_->SetY1Label(amplitude);
@@ -154,11 +152,11 @@ void SpectrumView::ShowSpectrum() {
     plot_->DrawNow();
 }
 
-void SpectrumView::ShowPeaks() {
+void FrequencyView::ShowPeaks() {
     peaks_->clearContents();
     if (!result_.Ok()) return;
     for (int row = 0; row < static_cast<int>(result_.peaks.size()); ++row) {
-        const SpectrumPeak& peak = result_.peaks[static_cast<std::size_t>(row)];
+        const FftPeak& peak = result_.peaks[static_cast<std::size_t>(row)];
         const double shown = decibels_ ? AmplitudeDecibels(peak.amplitude) : peak.amplitude;
         peaks_->setItem(row, 0, new QTableWidgetItem(Number(peak.frequency)));
         peaks_->setItem(row, 1, new QTableWidgetItem(Number(shown)));

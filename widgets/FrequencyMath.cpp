@@ -1,4 +1,4 @@
-#include "widgets/SpectrumMath.h"
+#include "widgets/FrequencyMath.h"
 
 #include <fftw3.h>
 
@@ -17,8 +17,8 @@ std::string Format(const char* format, double a, double b = 0.0) {
     return text;
 }
 
-SpectrumResult Refused(std::string why) {
-    SpectrumResult result;
+FftResult Refused(std::string why) {
+    FftResult result;
     result.refusal = std::move(why);
     return result;
 }
@@ -50,13 +50,13 @@ std::string SpacingRefusal(std::span<const double> x, double period) {
 }
 
 // Cosine-sum windows: w(i) = sum of a[m] cos(m * phase), phase = 2 pi i / (n-1).
-std::vector<double> WindowCoefficients(SpectrumWindow window) {
+std::vector<double> WindowCoefficients(FftWindow window) {
     switch (window) {
-        case SpectrumWindow::None:
+        case FftWindow::None:
             return {1.0};
-        case SpectrumWindow::Hann:
+        case FftWindow::Hann:
             return {0.5, -0.5};
-        case SpectrumWindow::FlatTop:
+        case FftWindow::FlatTop:
             return {0.21557895, -0.41663158, 0.277263158, -0.083578947, 0.006947368};
     }
     return {1.0};
@@ -65,7 +65,7 @@ std::vector<double> WindowCoefficients(SpectrumWindow window) {
 // The window's weights. A cosine per sample and term would cost more than the
 // transform on long records, so the phase turns by one rotation a sample and
 // is taken afresh from cos/sin every block, which keeps it exact to ~1e-13.
-std::vector<double> WindowWeights(SpectrumWindow window, std::size_t n) {
+std::vector<double> WindowWeights(FftWindow window, std::size_t n) {
     const std::vector<double> a = WindowCoefficients(window);
     std::vector<double> weights(n, a[0]);
     if (a.size() == 1) return weights;
@@ -146,16 +146,16 @@ std::vector<double> Magnitudes(const std::vector<double>& samples) {
 
 }  // namespace
 
-SpectrumResult ComputeSpectrum(std::span<const double> x, std::span<const double> y,
-                               SpectrumWindow window, double knownPeriod) {
+FftResult ComputeFft(std::span<const double> x, std::span<const double> y, FftWindow window,
+                     double knownPeriod) {
     const std::size_t n = std::min(x.size(), y.size());
     for (std::size_t i = 0; i < n; ++i)
         if (!std::isfinite(y[i]))
             return Refused(
                 Format("The range holds a gap at %.6g s: choose a range without gaps.", x[i]));
-    if (n < static_cast<std::size_t>(kMinSpectrumSamples))
+    if (n < static_cast<std::size_t>(kMinFftSamples))
         return Refused(Format("A spectrum needs at least %.0f samples; the range holds %.0f.",
-                              kMinSpectrumSamples, static_cast<double>(n)));
+                              kMinFftSamples, static_cast<double>(n)));
     x = x.first(n);
     const double period = knownPeriod > 0.0 ? knownPeriod : MedianSpacing(x);
     if (std::string why = SpacingRefusal(x, period); !why.empty()) return Refused(std::move(why));
@@ -164,7 +164,7 @@ SpectrumResult ComputeSpectrum(std::span<const double> x, std::span<const double
     std::vector<double> samples = WindowWeights(window, n);
     const double weightSum = std::accumulate(samples.begin(), samples.end(), 0.0);
     for (std::size_t i = 0; i < n; ++i) samples[i] *= y[i] - mean;
-    SpectrumResult result;
+    FftResult result;
     result.period = period;
     result.samples = static_cast<int>(n);
     result.amplitude = Magnitudes(samples);
@@ -175,13 +175,13 @@ SpectrumResult ComputeSpectrum(std::span<const double> x, std::span<const double
         result.amplitude[k] *= (single ? 1.0 : 2.0) / weightSum;
         result.frequency[k] = static_cast<double>(k) / (static_cast<double>(n) * period);
     }
-    result.peaks = LargestPeaks(result.frequency, result.amplitude, kSpectrumPeaks);
+    result.peaks = LargestPeaks(result.frequency, result.amplitude, kFftPeaks);
     return result;
 }
 
-std::vector<SpectrumPeak> LargestPeaks(std::span<const double> frequency,
-                                       std::span<const double> amplitude, int count) {
-    std::vector<SpectrumPeak> peaks;
+std::vector<FftPeak> LargestPeaks(std::span<const double> frequency,
+                                  std::span<const double> amplitude, int count) {
+    std::vector<FftPeak> peaks;
     for (std::size_t k = 1; k < amplitude.size(); ++k) {
         const bool rises = amplitude[k] > amplitude[k - 1];
         const bool falls = k + 1 == amplitude.size() || amplitude[k] >= amplitude[k + 1];
@@ -189,7 +189,7 @@ std::vector<SpectrumPeak> LargestPeaks(std::span<const double> frequency,
     }
     const auto kept = std::min(peaks.size(), static_cast<std::size_t>(std::max(count, 0)));
     std::ranges::partial_sort(peaks, peaks.begin() + static_cast<long>(kept),
-                              std::ranges::greater(), &SpectrumPeak::amplitude);
+                              std::ranges::greater(), &FftPeak::amplitude);
     peaks.resize(kept);
     return peaks;
 }
@@ -198,13 +198,13 @@ double AmplitudeDecibels(double amplitude) {
     return 20.0 * std::log10(std::max(amplitude, 1e-12));
 }
 
-std::string SpectrumWindowName(SpectrumWindow window) {
+std::string FftWindowName(FftWindow window) {
     switch (window) {
-        case SpectrumWindow::None:
+        case FftWindow::None:
             return "None";
-        case SpectrumWindow::Hann:
+        case FftWindow::Hann:
             return "Hann";
-        case SpectrumWindow::FlatTop:
+        case FftWindow::FlatTop:
             return "Flat-top";
     }
     return {};
