@@ -122,6 +122,7 @@ class TComPort : public QObject, public ILinkPort {
     void OnReadyRead();
     void OnError(int error);
     void ResumeReading();
+    void PostLinkLost(const std::string& reason);
     void WriteHere(const std::string& bytes);
     bool WriteFromOtherThread(const std::string& bytes, std::stop_token stop);
     void AwaitWritten(std::size_t count);

@@ -44,14 +44,6 @@ void TComPort::PeerSends(const std::string& bytes) {
 
 void TComPort::PeerHangsUp(const std::string& reason) {
     if (!peerOpen_ || lost_) return;
-    const QString message =
-        QString::fromStdString(LinkLostMessage(settings_.Port.toStdString(), reason));
     ClosePeer();
-    const unsigned lostOpen = openCount_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message, lostOpen] {
-            if (lostOpen == openCount_) emit LinkLost(message);
-        },
-        Qt::QueuedConnection);
+    PostLinkLost(reason);
 }
