@@ -218,6 +218,7 @@ void TComPort::Open() {
     if (!serial_->open(QIODevice::ReadWrite))
         throw OpenFailure(OpenErrorNumber(*serial_), settings_);
     ++openCount_;
+    lossPending_ = false;
     opened_ = IdentifyDevice(settings_.Port);
     lost_ = false;
     rxPending_ = false;
@@ -444,10 +445,13 @@ void TComPort::PostLinkLost(const std::string& reason) {
     const QString message =
         QString::fromStdString(LinkLostMessage(settings_.Port.toStdString(), reason));
     const unsigned lostOpen = openCount_;
+    lossPending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this, message, lostOpen] {
-            if (lostOpen == openCount_) emit LinkLost(message);
+            if (lostOpen != openCount_) return;
+            lossPending_ = false;
+            emit LinkLost(message);
         },
         Qt::QueuedConnection);
 }

@@ -17,6 +17,7 @@ void TComPort::OpenPeer() {
     if (peerOpen_) return;
     peerOpen_ = true;
     ++openCount_;
+    lossPending_ = false;
     lost_ = false;
     peerBytes_.clear();
 }
