@@ -194,9 +194,9 @@ std::string Report(std::uint32_t seed, const Steps& steps, const RunResult& resu
 
 std::string AsTestCase(const std::string& name, const Steps& steps, const std::string& failure) {
     std::ostringstream out;
-    out << "    // Found by the chaos driver: " << failure << "\n";
-    out << "    void " << name << "() {\n        ExpectClean({\n";
+    out << "        // Found by the chaos driver: " << failure << "\n";
+    out << "        QTest::newRow(\"" << name << "\") << Steps{\n";
     for (const Step& step : steps) out << "            " << AsCode(step) << ",\n";
-    out << "        });\n    }\n";
+    out << "        };\n";
     return out.str();
 }

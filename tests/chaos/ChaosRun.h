@@ -46,7 +46,8 @@ Steps Shrink(const Steps& steps, const std::string& failure, int budget,
              const std::function<void(const std::string&)>& progress = {},
              WorldKind kind = WorldKind::Stepped);
 
-// The failing run as the text a person reads and the test case they paste.
+// The failing run as the text a person reads, and as the row of a table of
+// found cases they paste.
 std::string Report(std::uint32_t seed, const Steps& steps, const RunResult& result,
                    WorldKind kind = WorldKind::Stepped);
 std::string AsTestCase(const std::string& name, const Steps& steps, const std::string& failure);
