@@ -30,7 +30,7 @@ namespace {
 // fraction of that.
 constexpr int kSteppedSteps = 400;
 constexpr int kPtySteps = 100;
-// Runs a shrink may take: a real-time run takes half a minute or more.
+// Shorter lists a shrink may try: a real-time run takes half a minute or more.
 constexpr int kSteppedShrinkRuns = 400;
 constexpr int kPtyShrinkRuns = 40;
 

@@ -150,12 +150,12 @@ RunResult FailSameWay(const Steps& steps, const std::string& kind, WorldKind wor
 
 }  // namespace
 
-// A real-time candidate gets two runs: a third would make shrinking half as
-// long again for a failure that shows in most runs anyway.
+// A real-time list gets two runs, not Tries(): a third would make shrinking
+// half as long again for a failure that shows in most runs anyway.
 Steps Shrink(const Steps& steps, const std::string& failure, int budget,
              const std::function<void(const std::string&)>& progress, WorldKind world) {
     const std::string kind = FailureKind(failure);
-    const int tries = std::min(Tries(world), 2);
+    const int tries = world == WorldKind::Pty ? 2 : 1;
     Steps best = steps;
     for (std::size_t chunk = std::max<std::size_t>(best.size() / 2, 1); chunk >= 1 && budget > 0;
          chunk /= 2) {

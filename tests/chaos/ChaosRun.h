@@ -40,8 +40,8 @@ int Tries(WorldKind kind);
 // keeps to the same fault.
 std::string FailureKind(const std::string& failure);
 
-// Leaves steps out while the run still fails the same way (in one of
-// Tries(kind) runs); `budget` runs at most.
+// Leaves steps out while the run still fails the same way (in real time: in
+// one of two runs); `budget` shorter lists tried at most.
 Steps Shrink(const Steps& steps, const std::string& failure, int budget,
              const std::function<void(const std::string&)>& progress = {},
              WorldKind kind = WorldKind::Stepped);
