@@ -74,6 +74,7 @@ struct Totals {
     int mostInASecond = 0;
     std::map<std::string, long long> kinds;
     std::map<std::string, long long> boxes;
+    std::map<std::string, long long> faultsMet;
 
     // Only the steps that ran: a failure ends its run.
     void Add(const Steps& steps, const RunResult& result) {
@@ -91,6 +92,7 @@ struct Totals {
                                                      : text.substr(0, text.find(' '))];
         }
         for (const auto& [text, count] : result.boxes) boxes[text] += count;
+        for (const auto& [mode, count] : result.faultsMet) faultsMet[mode] += count;
     }
     void Print(WorldKind world, double seconds) const {
         std::printf(
@@ -99,6 +101,9 @@ struct Totals {
             seeds, steps, static_cast<double>(ticks) / 100.0,
             world == WorldKind::Pty ? "real" : "stepped", requests, mostInASecond, seconds);
         for (const auto& [kind, count] : kinds) std::printf("  %-22s %lld\n", kind.c_str(), count);
+        std::printf("faults that met a request:\n");
+        for (const auto& [mode, count] : faultsMet)
+            std::printf("  %-22s %lld\n", mode.c_str(), count);
         std::printf("message boxes:\n");
         for (const auto& [text, count] : boxes) std::printf("  %6lld  %s\n", count, text.c_str());
         std::fflush(stdout);

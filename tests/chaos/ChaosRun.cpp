@@ -124,7 +124,15 @@ RunResult RunSteps(const Steps& steps, WorldKind kind) {
     result.ticks = world.NowMs() / ChaosWorld::kTickMs;
     result.requests = world.Requests();
     result.mostRequestsInASecond = world.MostRequestsInASecond();
-    for (const auto& box : world.Boxes().Boxes()) ++result.boxes[box.text.toStdString()];
+    result.faultsMet = world.FaultsMet();
+    // The port's name differs from run to run (a real-time world's temporary
+    // folder): left out, the same message counts as one.
+    const QString port = world.Main().ComPort->Settings().Port;
+    for (const auto& box : world.Boxes().Boxes()) {
+        QString text = box.text;
+        if (!port.isEmpty()) text.replace(port, "PORT");
+        ++result.boxes[text.toStdString()];
+    }
     return result;
 }
 

@@ -26,7 +26,8 @@ struct RunResult {
     long long ticks = 0;
     long long requests = 0;
     int mostRequestsInASecond = 0;
-    std::map<std::string, long long> boxes;  // each text shown, how often
+    std::map<std::string, long long> boxes;      // each text shown, how often
+    std::map<std::string, long long> faultsMet;  // faults that met a request, by mode
 };
 
 RunResult RunSteps(const Steps& steps, WorldKind kind = WorldKind::Stepped);

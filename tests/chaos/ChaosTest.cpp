@@ -74,10 +74,10 @@ class ChaosTest : public QObject {
         const RunResult result = RunSteps(steps, WorldKind::Pty);
         QVERIFY2(result.failure.empty(), result.failure.c_str());
         QCOMPARE(result.boxes.size(), 1u);
+        // The port's name is PORT in a result.
         const std::string& told = result.boxes.begin()->first;
-        const std::string lost = LinkLostMessage("", ChaosLine::Unplugged);
         QVERIFY2(
-            told.ends_with(lost.substr(lost.find(" was lost"))) || told == LinkText::SendFailed,
+            told == LinkLostMessage("PORT", ChaosLine::Unplugged) || told == LinkText::SendFailed,
             told.c_str());
         // A store read asks for every slot: the second one went over the plugged-back line.
         QVERIFY2(result.requests >= 2 * kSlotCount, qPrintable(QString::number(result.requests)));

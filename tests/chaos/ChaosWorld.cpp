@@ -38,6 +38,20 @@ const std::vector<std::string>& ChaosWorld::HeardFrames() {
     return heardFrames_;
 }
 
+void ChaosWorld::ArmFault(Failure failure) {
+    FaultsMet();
+    armed_ = failure.mode;
+    DriveFailsNext(failure);
+}
+
+const std::map<std::string, long long>& ChaosWorld::FaultsMet() {
+    if (armed_ && !FaultPending()) {
+        ++faultsMet_[std::string(FailureName(*armed_))];
+        armed_.reset();
+    }
+    return faultsMet_;
+}
+
 void ChaosWorld::CountRequest() {
     ++requests_;
     const long long now = NowMs();

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,10 @@ class ChaosWorld : public QObject {
     // was over; false while something it started can still be under way.
     virtual bool Settled(long long /*settleFrom*/) { return false; }
 
-    // The next request meets `failure`.
-    virtual void ArmFault(Failure failure) = 0;
+    // The next request meets `failure` (a fault still unmet is dropped).
+    void ArmFault(Failure failure);
+    // The faults that met a request so far, by the name of their mode.
+    const std::map<std::string, long long>& FaultsMet();
     virtual void Unplug() = 0;
     virtual void Plug() = 0;
     // The drive raises alarm `code`.
@@ -77,6 +80,9 @@ class ChaosWorld : public QObject {
     void StartProgram();
     // Closes the program first, before what it talks to goes.
     void EndProgram();
+    // The drive's next request meets `failure`; true while it has not yet.
+    virtual void DriveFailsNext(Failure failure) = 0;
+    virtual bool FaultPending() = 0;
     // A progress window has appeared.
     virtual void ProgressShown(QPointer<QWidget> window) = 0;
     // A progress window open since `sinceMs` is a failure past kModalLimitMs;
@@ -99,4 +105,6 @@ class ChaosWorld : public QObject {
     int requestsThisSecond_ = 0;
     int mostInASecond_ = 0;
     long long modalRuns_ = 0;
+    std::optional<FailureMode> armed_;
+    std::map<std::string, long long> faultsMet_;
 };

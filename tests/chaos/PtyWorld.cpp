@@ -50,13 +50,17 @@ void PtyWorld::Check() {
 
 bool PtyWorld::Settled(long long settleFrom) {
     if (NowMs() - settleFrom < kLeastSettleMs || !Quiet()) return false;
-    bool armed = false;
-    WithDrive([&armed](DriveSim& sim) { armed = sim.NextFailurePending(); });
-    return !armed || !Main().ComPort->Connected();
+    return !FaultPending() || !Main().ComPort->Connected();
 }
 
-void PtyWorld::ArmFault(Failure failure) {
+void PtyWorld::DriveFailsNext(Failure failure) {
     WithDrive([failure](DriveSim& sim) { sim.FailNextRequest(failure); });
+}
+
+bool PtyWorld::FaultPending() {
+    bool pending = false;
+    WithDrive([&pending](DriveSim& sim) { pending = sim.NextFailurePending(); });
+    return pending;
 }
 
 void PtyWorld::RaiseAlarm(int code) {

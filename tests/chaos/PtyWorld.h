@@ -34,7 +34,6 @@ class PtyWorld : public ChaosWorld {
 
     void Tick() override;
     bool Settled(long long settleFrom) override;
-    void ArmFault(Failure failure) override;
     void Unplug() override;
     void Plug() override;
     void RaiseAlarm(int code) override;
@@ -45,6 +44,8 @@ class PtyWorld : public ChaosWorld {
     long long NowMs() const override { return clock_.elapsed(); }
 
   protected:
+    void DriveFailsNext(Failure failure) override;
+    bool FaultPending() override;
     void ProgressShown(QPointer<QWidget> window) override;
     void CatchUp() override;
 

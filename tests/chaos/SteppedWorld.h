@@ -34,7 +34,6 @@ class SteppedWorld : public ChaosWorld, public ILinkPeer {
     // run, then the per-tick check.
     void Tick() override;
 
-    void ArmFault(Failure failure) override { sim_.FailNextRequest(failure); }
     void Unplug() override;
     void Plug() override { plugged_ = true; }
     void RaiseAlarm(int code) override { sim_.SetAlarm(code); }
@@ -45,6 +44,8 @@ class SteppedWorld : public ChaosWorld, public ILinkPeer {
     long long NowMs() const override { return nowMs_; }
 
   protected:
+    void DriveFailsNext(Failure failure) override { sim_.FailNextRequest(failure); }
+    bool FaultPending() override { return sim_.NextFailurePending(); }
     void ProgressShown(QPointer<QWidget> window) override;
 
   private:
