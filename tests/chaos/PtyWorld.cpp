@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <exception>
+#include <stdexcept>
 
 #include "app/Main.h"
 #include "platform/ComPort.h"
@@ -13,6 +14,9 @@ PtyWorld::PtyWorld() {
     clock_.start();
     TiThreadTimers::SetDefaultMode(TiThreadTimers::Mode::Threaded);
     Pause::SetSkipping(false);
+    if (!dir_.isValid())
+        throw std::runtime_error("no folder for the drive's name: " +
+                                 dir_.errorString().toStdString());
     linkPath_ = dir_.filePath("drive").toStdString();
     drive_ = std::make_unique<PtyDrive>(DriveSim(), LineOptions());
     PortSettings stored;

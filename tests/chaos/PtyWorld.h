@@ -28,7 +28,8 @@ class PtyWorld : public ChaosWorld {
     // link is free and an armed fault has met its request.
     static constexpr int kLeastSettleMs = 1000;
 
-    // Throws std::system_error when no pseudo-terminal can be had.
+    // Throws std::system_error when no pseudo-terminal can be had, and
+    // std::runtime_error when no temporary folder for its name.
     PtyWorld();
     ~PtyWorld() override;
 
