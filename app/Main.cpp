@@ -186,11 +186,10 @@ void TMainForm::ShowLinkState(bool online) {
 
 void TMainForm::OnLinkLost(const QString& message) {
     if (ST_LED->IsOn()) GoOffline();
-    // Nothing can answer any more: the exchange and any transfer chain end here,
-    // and the status panel keeps saying why.
-    const auto state = engine_->LinkState;
-    if ((state != Idle && state != ReplyDone) || engine_->ContinuationKind != 0)
-        engine_->AbortExchange();
+    // Nothing can answer any more: the exchange, any transfer chain and the
+    // monitoring window's polling (idle between two exchanges) end here, and
+    // the status panel keeps saying why.
+    engine_->AbortExchange();
     SetStatusText(message.section('\n', 0, 0).toStdString());
     portWatch_->Watch(ComPort->Settings().Port, ComPort->OpenedDevice());
     if (!std::exchange(lossReported_, false)) MessageService::Error(this, message);
@@ -303,6 +302,9 @@ void TMainForm::SetTimeoutTimer(bool enabled) {
 }
 
 void TMainForm::ShowWarning(const std::string& text) {
+    // A request that met the port just closed by a lost line: the lost line's
+    // own message follows at once and says why; a second box would not.
+    if (text == LinkText::PortClosed && ComPort->LossPending()) return;
     // A write that failed because the line went away has told the user already;
     // the lost line then goes off line without a second box.
     lossReported_ = text == LinkText::SendFailed && !ComPort->Connected();

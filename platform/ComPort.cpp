@@ -218,6 +218,7 @@ void TComPort::Open() {
     if (!serial_->open(QIODevice::ReadWrite))
         throw OpenFailure(OpenErrorNumber(*serial_), settings_);
     ++openCount_;
+    lossPending_ = false;
     opened_ = IdentifyDevice(settings_.Port);
     lost_ = false;
     rxPending_ = false;
@@ -422,8 +423,7 @@ int TComPort::PortRead(std::string& buffer, int count) {
 }
 
 // A vanished device makes QSerialPort repeat its error endlessly while the
-// port stays open, so the first one closes it. LinkLost is posted so that its
-// receivers never run inside a write or a read of the port.
+// port stays open, so the first one closes it.
 void TComPort::OnError(int error) {
     if (!LinkFailure(error) || lost_ || !serial_->isOpen()) return;
     const LineCheck line = CheckLine(*serial_);
@@ -435,14 +435,23 @@ void TComPort::OnError(int error) {
         return;
     }
     lost_ = true;
-    const QString reason =
-        QString::fromStdString(LinkLostMessage(settings_.Port.toStdString(), line.reason));
     Close();
+    PostLinkLost(line.reason);
+}
+
+// Posted, so that its receivers never run inside a write or a read of the
+// port; a port opened again before it arrives has a line and hears nothing.
+void TComPort::PostLinkLost(const std::string& reason) {
+    const QString message =
+        QString::fromStdString(LinkLostMessage(settings_.Port.toStdString(), reason));
     const unsigned lostOpen = openCount_;
+    lossPending_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this, reason, lostOpen] {
-            if (lostOpen == openCount_) emit LinkLost(reason);
+        [this, message, lostOpen] {
+            if (lostOpen != openCount_) return;
+            lossPending_ = false;
+            emit LinkLost(message);
         },
         Qt::QueuedConnection);
 }

@@ -67,6 +67,9 @@ class TComPort : public QObject, public ILinkPort {
     ~TComPort() override;
 
     bool Connected() const override;
+    // The line failed and LinkLost is on its way: whoever meets the closed
+    // port meanwhile can leave the telling to it.
+    bool LossPending() const { return lossPending_; }
     // Returns once the bytes are out. Throws PortError("WriteFile function failed
     // (win error code: N)"). From another thread it waits for the port's thread,
     // which must be running its event loop.
@@ -122,6 +125,7 @@ class TComPort : public QObject, public ILinkPort {
     void OnReadyRead();
     void OnError(int error);
     void ResumeReading();
+    void PostLinkLost(const std::string& reason);
     void WriteHere(const std::string& bytes);
     bool WriteFromOtherThread(const std::string& bytes, std::stop_token stop);
     void AwaitWritten(std::size_t count);
@@ -134,6 +138,7 @@ class TComPort : public QObject, public ILinkPort {
     std::atomic<bool> reserved_ = false;
     DeviceIdentity opened_;
     bool lost_ = false;  // this open has ended; it reports no (further) LinkLost
+    bool lossPending_ = false;
     // Set while PortWrite waits: bytes arriving then are announced afterwards,
     // once the caller has set up what it expects.
     bool writing_ = false;

@@ -17,6 +17,7 @@ void TComPort::OpenPeer() {
     if (peerOpen_) return;
     peerOpen_ = true;
     ++openCount_;
+    lossPending_ = false;
     lost_ = false;
     peerBytes_.clear();
 }
@@ -44,14 +45,6 @@ void TComPort::PeerSends(const std::string& bytes) {
 
 void TComPort::PeerHangsUp(const std::string& reason) {
     if (!peerOpen_ || lost_) return;
-    const QString message =
-        QString::fromStdString(LinkLostMessage(settings_.Port.toStdString(), reason));
     ClosePeer();
-    const unsigned lostOpen = openCount_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message, lostOpen] {
-            if (lostOpen == openCount_) emit LinkLost(message);
-        },
-        Qt::QueuedConnection);
+    PostLinkLost(reason);
 }

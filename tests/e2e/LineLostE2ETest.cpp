@@ -58,6 +58,8 @@ class LineLostE2ETest : public QObject {
     void toldOnceAndTheWindowStops_data() {
         QTest::addColumn<QString>("activity");
         QTest::newRow("mid-poll") << "poll";
+        // Most of a poll's time the line is free: nothing is asked when it goes.
+        QTest::newRow("between polls") << "poll, line free";
         QTest::newRow("mid-stream") << "stream";
         QTest::newRow("mid-capture") << "capture";
     }
@@ -84,6 +86,8 @@ class LineLostE2ETest : public QObject {
             QVERIFY(window);
             const std::size_t asked = s.Requests().size();
             QTRY_VERIFY_WITH_TIMEOUT(s.Requests().size() >= asked + 10, kPatienceMs);
+            if (activity == "poll, line free")
+                QTRY_VERIFY_WITH_TIMEOUT(s.Engine().LinkState == ReplyDone, kPatienceMs);
             stopped = [window] {
                 return !Child<ToggleSwitch>(window, "Sw_Monitoring")->isChecked() &&
                        !window->OperationTimers()->Enabled(2) &&
