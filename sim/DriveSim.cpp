@@ -79,9 +79,20 @@ DriveSim::DriveSim(Config config)
         procedures_.SetDuration(key, seconds);
 }
 
+std::vector<DriveSim::Exchange> DriveSim::Receive(std::string_view bytes) {
+    if (!nextFailure_) return ReceiveBytes(bytes);
+    const Failure standing = failure_;
+    SetFailure(*nextFailure_);
+    std::vector<Exchange> exchanges = ReceiveBytes(bytes);
+    SetFailure(standing);
+    // Bytes that end no frame (a request arriving in pieces) leave the fault for the rest.
+    if (!exchanges.empty()) nextFailure_.reset();
+    return exchanges;
+}
+
 // In download mode the bytes are program lines; a frame may switch the mode,
 // so frames are taken up to one ETX at a time.
-std::vector<DriveSim::Exchange> DriveSim::Receive(std::string_view bytes) {
+std::vector<DriveSim::Exchange> DriveSim::ReceiveBytes(std::string_view bytes) {
     std::vector<Exchange> exchanges;
     while (!bytes.empty() && !lineDown_) {
         if (download_.Active()) {

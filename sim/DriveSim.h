@@ -95,6 +95,11 @@ class DriveSim {
     void SetFailure(Failure failure);
     void SetFailure(FailureMode mode) { SetFailure({mode, DefaultArgument(mode)}); }
     Failure CurrentFailure() const { return failure_; }
+    // The next bytes that bring a whole request frame meet `failure`, every
+    // frame among them; then the standing failure mode applies again (its
+    // counts start over). A fault at one chosen request, as a test injects it.
+    void FailNextRequest(Failure failure) { nextFailure_ = failure; }
+    bool NextFailurePending() const { return nextFailure_.has_value(); }
 
     static constexpr int kOverspeedAlarm = 50;  // raised when the motor model overspeeds
 
@@ -151,6 +156,7 @@ class DriveSim {
     // The dispatcher (DriveSim.cpp).
     struct Command;  // one row of the command table: mnemonic, data, alarm rule, handler
     static const Command* FindHandler(std::string_view mnemonic);
+    std::vector<Exchange> ReceiveBytes(std::string_view bytes);
     std::vector<Exchange> ReceiveFrames(std::string_view bytes);
     std::string Handle(const std::string& frame);
     std::string Execute(std::string_view mnemonic, std::string_view data);
@@ -215,6 +221,7 @@ class DriveSim {
     SimDownload download_;
     std::map<std::string, std::string> slots_;
     Failure failure_;
+    std::optional<Failure> nextFailure_;
     std::minstd_rand garbage_;
     std::deque<std::string> requests_;
     AlarmLog alarmLog_;

@@ -77,6 +77,12 @@ void PtyDrive::Stop() {
     stopped_ = true;
 }
 
+DriveSim PtyDrive::TakeSim() {
+    Stop();
+    std::lock_guard lock(mutex_);
+    return std::move(sim_);
+}
+
 void PtyDrive::Wake() {
     char byte = 1;
     // A full pipe is already readable, which is all a wake-up needs.

@@ -56,6 +56,11 @@ class PtyDrive {
     // Stops the worker, closes the pty and removes the symlink. Idempotent.
     void Stop();
 
+    // Stop(), then hands the drive over with all its state, so that a new
+    // PtyDrive serves it on a new line: an adapter pulled and plugged back
+    // into the same drive. This PtyDrive has no drive left to serve or show.
+    DriveSim TakeSim();
+
   private:
     void Serve();
     void HandleInput();

@@ -202,7 +202,7 @@ void Apply(ChaosWorld& world, const Step& step) {
             world.ArmFault({static_cast<FailureMode>(step.a), step.b, step.c});
             return;
         case StepKind::DriveAlarm:
-            world.Sim().SetAlarm(step.a);
+            world.RaiseAlarm(step.a);
             return;
         case StepKind::MonitorLed:
             ChooseLamp(Used(world, 2), step.a);

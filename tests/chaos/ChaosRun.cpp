@@ -1,6 +1,8 @@
 #include "tests/chaos/ChaosRun.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <sstream>
 
 #include "app/Main.h"
@@ -9,6 +11,8 @@
 #include "tests/chaos/ChaosTexts.h"
 #include "tests/chaos/ChaosValues.h"
 #include "tests/chaos/ChaosWorld.h"
+#include "tests/chaos/PtyWorld.h"
+#include "tests/chaos/SteppedWorld.h"
 
 namespace {
 
@@ -71,22 +75,44 @@ class Invariants {
     std::size_t boxesWhenQuiet_ = 0;
 };
 
+// After the last step, long enough for a stuck link to show.
+constexpr int kSettleTicks = kStuckMs / ChaosWorld::kTickMs + 100;
+
+std::unique_ptr<ChaosWorld> MakeWorld(WorldKind kind) {
+    if (kind == WorldKind::Pty) return std::make_unique<PtyWorld>();
+    return std::make_unique<SteppedWorld>();
+}
+
+void Settle(ChaosWorld& world) {
+    const long long from = world.NowMs();
+    for (int tick = 0; tick < kSettleTicks && world.failure.empty(); ++tick) {
+        if (world.Settled(from)) return;
+        world.Tick();
+    }
+}
+
+void RunStep(ChaosWorld& world, const Step& step) {
+    const std::size_t boxes = world.Boxes().Boxes().size();
+    const std::size_t heard = world.HeardFrames().size();
+    const long long modals = world.ModalRuns();
+    Apply(world, step);
+    CheckValues(world, step, boxes, heard, world.ModalRuns() > modals);
+}
+
 }  // namespace
 
-RunResult RunSteps(const Steps& steps) {
+RunResult RunSteps(const Steps& steps, WorldKind kind) {
     RunResult result;
-    ChaosWorld world;
+    const std::unique_ptr<ChaosWorld> made = MakeWorld(kind);
+    ChaosWorld& world = *made;
     Invariants rules(world);
     world.afterTick = [&rules] { rules.Check(); };
-    const auto settle = Step{StepKind::Wait, kStuckMs / ChaosWorld::kTickMs + 100};
     for (std::size_t i = 0; i <= steps.size() && world.failure.empty(); ++i) {
         try {
-            const Step& step = i < steps.size() ? steps[i] : settle;
-            const std::size_t boxes = world.Boxes().Boxes().size();
-            const std::size_t heard = world.HeardFrames().size();
-            const long long modals = world.ModalRuns();
-            Apply(world, step);
-            CheckValues(world, step, boxes, heard, world.ModalRuns() > modals);
+            if (i < steps.size())
+                RunStep(world, steps[i]);
+            else
+                Settle(world);
         } catch (const std::exception& error) {
             world.Fail(std::string("an exception escaped: ") + error.what());
         } catch (...) {
@@ -97,7 +123,16 @@ RunResult RunSteps(const Steps& steps) {
     result.failure = world.failure;
     result.ticks = world.NowMs() / ChaosWorld::kTickMs;
     result.requests = world.Requests();
-    for (const auto& box : world.Boxes().Boxes()) ++result.boxes[box.text.toStdString()];
+    result.mostRequestsInASecond = world.MostRequestsInASecond();
+    result.faultsMet = world.FaultsMet();
+    // The port's name differs from run to run (a real-time world's temporary
+    // folder): left out, the same message counts as one.
+    const QString port = world.Main().ComPort->Settings().Port;
+    for (const auto& box : world.Boxes().Boxes()) {
+        QString text = box.text;
+        if (!port.isEmpty()) text.replace(port, "PORT");
+        ++result.boxes[text.toStdString()];
+    }
     return result;
 }
 
@@ -105,9 +140,30 @@ std::string FailureKind(const std::string& failure) {
     return failure.substr(0, failure.find(':'));
 }
 
+int Tries(WorldKind kind) {
+    return kind == WorldKind::Pty ? 3 : 1;
+}
+
+namespace {
+
+// The first run of `tries` that fails the way `kind` names, or the last one.
+RunResult FailSameWay(const Steps& steps, const std::string& kind, WorldKind world, int tries) {
+    RunResult result;
+    for (int run = 0; run < tries; ++run) {
+        result = RunSteps(steps, world);
+        if (!result.failure.empty() && FailureKind(result.failure) == kind) break;
+    }
+    return result;
+}
+
+}  // namespace
+
+// A real-time list gets two runs, not Tries(): a third would make shrinking
+// half as long again for a failure that shows in most runs anyway.
 Steps Shrink(const Steps& steps, const std::string& failure, int budget,
-             const std::function<void(const std::string&)>& progress) {
+             const std::function<void(const std::string&)>& progress, WorldKind world) {
     const std::string kind = FailureKind(failure);
+    const int tries = world == WorldKind::Pty ? 2 : 1;
     Steps best = steps;
     for (std::size_t chunk = std::max<std::size_t>(best.size() / 2, 1); chunk >= 1 && budget > 0;
          chunk /= 2) {
@@ -116,7 +172,7 @@ Steps Shrink(const Steps& steps, const std::string& failure, int budget,
             fewer.erase(fewer.begin() + static_cast<long>(at),
                         fewer.begin() + static_cast<long>(std::min(at + chunk, fewer.size())));
             --budget;
-            const RunResult result = RunSteps(fewer);
+            const RunResult result = FailSameWay(fewer, kind, world, tries);
             if (!result.failure.empty() && FailureKind(result.failure) == kind) {
                 best = fewer;
                 if (result.failedStep >= 0 &&
@@ -132,21 +188,23 @@ Steps Shrink(const Steps& steps, const std::string& failure, int budget,
     return best;
 }
 
-std::string Report(std::uint32_t seed, const Steps& steps, const RunResult& result) {
+std::string Report(std::uint32_t seed, const Steps& steps, const RunResult& result,
+                   WorldKind kind) {
     std::ostringstream out;
     out << "chaos seed " << seed << " failed at step " << result.failedStep << ": "
         << result.failure << "\n";
     for (std::size_t i = 0; i < steps.size() && static_cast<int>(i) <= result.failedStep; ++i)
         out << "  " << i << ": " << Describe(steps[i]) << "\n";
-    out << "replay: vrx5-chaos --replay " << seed << "\n";
+    out << "replay: vrx5-chaos " << (kind == WorldKind::Pty ? "--pty " : "") << "--replay " << seed
+        << "\n";
     return out.str();
 }
 
 std::string AsTestCase(const std::string& name, const Steps& steps, const std::string& failure) {
     std::ostringstream out;
-    out << "    // Found by the chaos driver: " << failure << "\n";
-    out << "    void " << name << "() {\n        ExpectClean({\n";
+    out << "        // Found by the chaos driver: " << failure << "\n";
+    out << "        QTest::newRow(\"" << name << "\") << Steps{\n";
     for (const Step& step : steps) out << "            " << AsCode(step) << ",\n";
-    out << "        });\n    }\n";
+    out << "        };\n";
     return out.str();
 }

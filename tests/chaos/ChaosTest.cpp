@@ -1,14 +1,24 @@
-// A fixed set of chaos seeds, and the shrunk cases of what the driver found.
+// A fixed set of chaos seeds, stepped and in real time, and the shrunk cases
+// of what the driver found.
 
 #include <QTest>
 
+#include "parameters/Catalogue.h"
+#include "platform/PortMessages.h"
+#include "protocol/Comm.h"
 #include "tests/chaos/ChaosRun.h"
+#include "tests/chaos/ChaosTexts.h"
 #include "tests/support/RequireHangulFont.h"
 
 namespace {
 
 constexpr int kStepsPerSeed = 400;
 constexpr uint kSeeds = 24;
+// Real time: a seed takes about as long as its steps wait and its transfers
+// last; seed 28's 60 steps (faults of four kinds, the cable pulled, a store
+// read, edits, monitoring and trigger captures) some 35 s.
+constexpr int kPtyStepsPerSeed = 60;
+constexpr uint kPtySeed = 28;
 
 // Fails with the seed, the steps up to the failure and a shrunk test case.
 void ExpectClean(const Steps& steps, std::uint32_t seed = 0) {
@@ -18,6 +28,17 @@ void ExpectClean(const Steps& steps, std::uint32_t seed = 0) {
         Shrink(Steps(steps.begin(), steps.begin() + result.failedStep + 1), result.failure, 60);
     const std::string text = Report(seed, steps, result) + "shortest failing list:\n" +
                              AsTestCase("seed" + std::to_string(seed), shortest, result.failure);
+    QFAIL(text.c_str());
+}
+
+// A real-time run is not shrunk here (each run takes its real time): the steps
+// up to the failure are the evidence, and vrx5-chaos --pty --replay shrinks.
+void ExpectCleanInRealTime(const Steps& steps, std::uint32_t seed) {
+    const RunResult result = RunSteps(steps, WorldKind::Pty);
+    if (result.failure.empty()) return;
+    const Steps failing(steps.begin(), steps.begin() + result.failedStep + 1);
+    const std::string text = Report(seed, steps, result, WorldKind::Pty) +
+                             AsTestCase("seed" + std::to_string(seed), failing, result.failure);
     QFAIL(text.c_str());
 }
 
@@ -36,6 +57,30 @@ class ChaosTest : public QObject {
     void fixedSeeds() {
         QFETCH(uint, seed);
         ExpectClean(GenerateSteps(seed, kStepsPerSeed), seed);
+    }
+
+    // Real time against the drive on a pseudo-terminal: what only the
+    // program's own timers, pauses and serial port show.
+    void ptySeed() { ExpectCleanInRealTime(GenerateSteps(kPtySeed, kPtyStepsPerSeed), kPtySeed); }
+
+    // The real-time world's cable: pulled, the program is told once that the
+    // line is gone; plugged back, the same drive answers on the same name.
+    void ptyCablePulledAndPluggedBack() {
+        const Steps steps = {
+            {StepKind::OnLineLed}, {StepKind::OpenWindow, 1}, {StepKind::StoreRead},
+            {StepKind::PullCable}, {StepKind::Wait, 20},      {StepKind::PlugCable},
+            {StepKind::OnLineLed}, {StepKind::StoreRead},
+        };
+        const RunResult result = RunSteps(steps, WorldKind::Pty);
+        QVERIFY2(result.failure.empty(), result.failure.c_str());
+        QCOMPARE(result.boxes.size(), 1u);
+        // The port's name is PORT in a result.
+        const std::string& told = result.boxes.begin()->first;
+        QVERIFY2(
+            told == LinkLostMessage("PORT", ChaosLine::Unplugged) || told == LinkText::SendFailed,
+            told.c_str());
+        // A store read asks for every slot: the second one went over the plugged-back line.
+        QVERIFY2(result.requests >= 2 * kSlotCount, qPrintable(QString::number(result.requests)));
     }
 
     // A replay is only worth something if it is the same run.

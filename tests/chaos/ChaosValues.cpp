@@ -51,7 +51,7 @@ std::string Difference(ChaosWorld& world, const HeldValue& held, int group, int 
     const std::string address = Address(group, slot);
     const ParameterDef* def = FindParameter(group * 100 + slot - 1);
     const std::string shown = held(group, slot);
-    const std::optional<std::string> drive = world.Sim().Slot(address);
+    const std::optional<std::string> drive = world.DriveValue(address);
     if (!def || !drive || shown.find_first_not_of(' ') == std::string::npos) return {};
     if (SameValue(*def, shown, *drive)) return {};
     return address + " holds \"" + shown + "\", the drive \"" + *drive + "\"";

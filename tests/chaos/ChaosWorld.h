@@ -1,36 +1,28 @@
 #pragma once
-// The whole program and the stand-in drive in one process, stepped 10 ms at
-// a time by the caller: the main window with its task windows, the engine on
-// a port whose far end is a DriveSim, every nine-channel timer in manual mode
-// fired as its interval comes round, the drive's clock moved along, and the
-// main thread's pauses skipped. Nothing waits for the wall clock, so the same
-// steps give the same run.
+// The whole program against the stand-in drive, as a chaos run sees it: the
+// main window with its task windows, the boxes it shows, what the drive heard
+// and holds, and the run's clock in 10 ms ticks. SteppedWorld steps both
+// clocks in one process, so a seed gives one run; PtyWorld runs the program's
+// own timers against a drive on a pseudo-terminal, in real time.
 
 #include <QObject>
 #include <QPointer>
-#include <array>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/LinkPeer.h"
-#include "sim/DriveSim.h"
 #include "sim/FailureMode.h"
-#include "sim/SimClock.h"
 #include "tests/support/AppTestSupport.h"
 #include "widgets/MessageService.h"
 
 class TMainForm;
-class TiThreadTimers;
 
-class ChaosWorld : public QObject, public ILinkPeer {
+class ChaosWorld : public QObject {
   public:
     static constexpr int kTickMs = 10;
-    // From a request to its answer, as on a fast line.
-    static constexpr int kAnswerMs = 4;
     // A progress window still open after this long is a hung transfer.
     static constexpr int kModalLimitMs = 120'000;
 
@@ -39,25 +31,29 @@ class ChaosWorld : public QObject, public ILinkPeer {
     ChaosWorld(const ChaosWorld&) = delete;
     ChaosWorld& operator=(const ChaosWorld&) = delete;
 
-    // The far end of the port.
-    void Heard(const std::string& bytes) override;
-    bool Present() const override { return plugged_; }
-
-    // 10 ms, a millisecond at a time: the drive's answers due by then arrive
-    // and the timers whose interval has come round tick; then posted events
-    // run, then the per-tick check.
-    void Tick();
+    // 10 ms of the run; the per-tick check follows.
+    virtual void Tick() = 0;
     void Run(int ticks);
+    // True once the run may end early, `settleFrom` being when its last step
+    // was over; false while something it started can still be under way.
+    virtual bool Settled(long long /*settleFrom*/) { return false; }
 
-    // The next request meets `failure`.
-    void ArmFault(Failure failure) { fault_ = failure; }
-    void Unplug();
-    void Plug() { plugged_ = true; }
+    // The next request meets `failure` (a fault still unmet is dropped).
+    void ArmFault(Failure failure);
+    // The faults that met a request so far, by the name of their mode.
+    const std::map<std::string, long long>& FaultsMet();
+    virtual void Unplug() = 0;
+    virtual void Plug() = 0;
+    // The drive raises alarm `code`.
+    virtual void RaiseAlarm(int code) = 0;
+    // The drive's value in parameter slot `address` ("000".."618"); nullopt for an unused one.
+    virtual std::optional<std::string> DriveValue(const std::string& address) = 0;
+    // The link is free and no answer is on its way.
+    virtual bool Quiet() const = 0;
+    virtual long long NowMs() const = 0;
 
-    TMainForm& Main() { return *main_; }
-    DriveSim& Sim() { return sim_; }
+    TMainForm& Main() const { return *main_; }
     MessageCapture& Boxes() { return boxes_; }
-    long long NowMs() const { return nowMs_; }
     long long LastLineActivityMs() const { return lastActivityMs_; }
     // Requests the drive received since the start, and in the current second.
     long long Requests() const { return requests_; }
@@ -66,9 +62,7 @@ class ChaosWorld : public QObject, public ILinkPeer {
     // Progress windows shown so far.
     long long ModalRuns() const { return modalRuns_; }
     // Every request frame the drive has heard, in order.
-    const std::vector<std::string>& HeardFrames() const { return heardFrames_; }
-    // The link is free and no answer is on its way.
-    bool Quiet() const;
+    const std::vector<std::string>& HeardFrames();
 
     // Called after every tick (the invariants); also while a progress window runs.
     std::function<void()> afterTick;
@@ -80,34 +74,37 @@ class ChaosWorld : public QObject, public ILinkPeer {
     }
 
   protected:
+    // Starts the program: the main window with every task window, shown but
+    // not painted (nobody looks), dialogs other than the progress window
+    // closed again as a user would.
+    void StartProgram();
+    // Closes the program first, before what it talks to goes.
+    void EndProgram();
+    // The drive's next request meets `failure`; true while it has not yet.
+    virtual void DriveFailsNext(Failure failure) = 0;
+    virtual bool FaultPending() = 0;
+    // A progress window has appeared.
+    virtual void ProgressShown(QPointer<QWidget> window) = 0;
+    // A progress window open since `sinceMs` is a failure past kModalLimitMs;
+    // once the run has failed it is cancelled, and false returned.
+    bool KeepProgressInCheck(const QPointer<QWidget>& window, long long sinceMs);
+    // Brings HeardFrames() up to what the drive has received.
+    virtual void CatchUp() {}
+    void CountRequest();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
-    struct Pending {
-        long long dueMs;
-        std::string bytes;
-        bool hangUp = false;
-    };
-    void Deliver();
-    void FireTimers(const std::vector<QPointer<TiThreadTimers>>& timers);
-    void RunModal(QPointer<QWidget> window);
-    void CountRequest();
+    std::vector<std::string> heardFrames_;
+    long long lastActivityMs_ = 0;
 
+  private:
     ScratchSettings scratch_;
     MessageCapture boxes_{QMessageBox::Yes};
-    ManualSimClock clock_;
-    DriveSim sim_;
     std::unique_ptr<TMainForm> main_;
-    std::deque<Pending> pending_;
-    std::map<TiThreadTimers*, std::array<int, 9>> elapsed_;
-    Failure fault_;
-    bool plugged_ = true;
-    long long nowMs_ = 0;
-    long long lastActivityMs_ = 0;
     long long requests_ = 0;
     long long secondStartMs_ = 0;
     int requestsThisSecond_ = 0;
     int mostInASecond_ = 0;
     long long modalRuns_ = 0;
-    std::vector<std::string> heardFrames_;
+    std::optional<FailureMode> armed_;
+    std::map<std::string, long long> faultsMet_;
 };

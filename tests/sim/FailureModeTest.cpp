@@ -219,4 +219,22 @@ TEST(FailureModeTest, TwiceSendsEveryAnswerTwiceBackToBack) {
     EXPECT_EQ(sim.Requests().size(), 2u);
 }
 
+// A fault for one request: the bytes that complete a frame meet it, every
+// frame among them; a piece of a frame does not use it up, and the standing
+// mode is back afterwards.
+TEST(FailureModeTest, FailNextRequestMeetsOneWriteOfWholeFrames) {
+    DriveSim sim = SimWith({FailureMode::Twice, 0});
+    sim.FailNextRequest({FailureMode::Nak, 0});
+    const std::string request = Req(Cmd::VER);
+    EXPECT_TRUE(sim.Receive(request.substr(0, 3)).empty());
+    EXPECT_TRUE(sim.NextFailurePending());
+    std::vector<DriveSim::Exchange> refused = sim.Receive(request.substr(3) + request);
+    ASSERT_EQ(refused.size(), 2u);
+    for (const DriveSim::Exchange& exchange : refused)
+        EXPECT_EQ(exchange.reply.chunks, std::vector<std::string>{std::string(1, Frame::NAK)});
+    EXPECT_FALSE(sim.NextFailurePending());
+    EXPECT_EQ(sim.CurrentFailure(), (Failure{FailureMode::Twice, 0}));
+    EXPECT_EQ(One(sim, Cmd::VER).chunks, std::vector<std::string>{kVersionReply + kVersionReply});
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "protocol/Commands.h"
@@ -220,6 +221,31 @@ TEST(PtyDriveTest, DisconnectHangsUpTheClient) {
     drive.Disconnect();
     EXPECT_TRUE(drive.Disconnected());
     EXPECT_TRUE(port.SeesHangUp());
+}
+
+// The cable pulled and plugged back: the same drive, with what it was told,
+// served again on a new line behind the same name.
+TEST(PtyDriveTest, TakenSimServesAgainOnANewLine) {
+    TempDir dir;
+    const std::string link = dir / "drive";
+    auto drive = std::make_unique<PtyDrive>(DriveSim(), PtyDriveOptions{.linkPath = link});
+    {
+        PortClient port(link);
+        port.Send(Req(Cmd::SVRON));
+        EXPECT_EQ(port.ReadReply(), kAck);
+        drive->Disconnect();
+        EXPECT_TRUE(port.SeesHangUp());
+    }
+    DriveSim sim = drive->TakeSim();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    drive = std::make_unique<PtyDrive>(std::move(sim), PtyDriveOptions{.linkPath = link});
+    bool servoOn = false;
+    drive->WithSim([&](DriveSim& served) { servoOn = served.ServoOn(); });
+    EXPECT_TRUE(servoOn);
+    PortClient port(link);
+    port.Send(Req(Cmd::SVROFF));
+    EXPECT_EQ(port.ReadReply(), kAck);
+    EXPECT_EQ(drive->RequestLog(), (std::vector<std::string>{Req(Cmd::SVRON), Req(Cmd::SVROFF)}));
 }
 
 TEST(PtyDriveTest, SimHangUpClosesTheLineAfterTheReply) {
