@@ -3,6 +3,7 @@
 // values in the drive, the compare window finds exactly those two, writes the
 // file's values back and finds none; its report, printed to PDF, lists them.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -100,6 +101,10 @@ class CompareE2ETest : public QObject {
         QVERIFY(
             s.ClickThroughProgress(compare->findChild<QPushButton*>("Btn_Compare"), kPatienceMs));
         QCOMPARE(Differing(compare), (QStringList{"P0.04", "P1.00"}));
+        // The drive's motor and firmware are asked for after the compare; the
+        // window shows them when they came.
+        auto* identity = compare->findChild<QLabel*>("Label_Drive");
+        QTRY_VERIFY_WITH_TIMEOUT(identity->text().contains("V1.20"), 5000);
 
         // The report, printed to PDF, lists them.
         const QString pdf = files.filePath("report.pdf");
