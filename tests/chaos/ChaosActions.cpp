@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSpinBox>
@@ -16,6 +19,7 @@
 #include "monitoring/MonitoringFrm.h"
 #include "parameters/NumberEdit.h"
 #include "parameters/Parameter.h"
+#include "store/ParameterFile.h"
 #include "store/StoreForm.h"
 #include "tests/chaos/ChaosWorld.h"
 #include "trigger/TriggerForm.h"
@@ -121,6 +125,28 @@ void EditValue(QWidget* window, int row, int value) {
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+QString FileName(int file) {
+    return QString("chaos%1").arg(file);
+}
+
+void SaveFile(ChaosWorld& world, QWidget* window, int file) {
+    auto* store = qobject_cast<TFormStore*>(window);
+    if (!store) return;
+    store->ChangeDirectory(world.FilesPath());
+    store->findChild<QLineEdit*>("Edit_FileName")->setText(FileName(file));
+    Click(store, "Btn_PcToFileStore");
+}
+
+// A double click in the file list: only a file that is there can be clicked.
+void LoadFile(ChaosWorld& world, QWidget* window, int file) {
+    auto* store = qobject_cast<TFormStore*>(window);
+    if (!store) return;
+    store->ChangeDirectory(world.FilesPath());
+    const QString name = FileName(file) + ParameterFile::Extension;
+    if (QFileInfo::exists(QDir(world.FilesPath()).filePath(name)))
+        store->FileListBox1DblClick(name);
+}
+
 void Activate(ChaosWorld& world, QWidget* window) {
     if (QMdiSubWindow* sub = SubWindow(window)) world.Main().MdiArea()->setActiveSubWindow(sub);
 }
@@ -209,6 +235,12 @@ void Apply(ChaosWorld& world, const Step& step) {
             break;
         case StepKind::MonitorItem:
             ChooseItem(Used(world, 2), step.a, step.b);
+            break;
+        case StepKind::StoreSave:
+            SaveFile(world, Used(world, 1), step.a);
+            break;
+        case StepKind::StoreLoad:
+            LoadFile(world, Used(world, 1), step.a);
             break;
         case StepKind::AlarmReset:
             if (Window(world, 2))

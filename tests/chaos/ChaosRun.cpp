@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "platform/ComPort.h"
 #include "tests/chaos/ChaosActions.h"
+#include "tests/chaos/ChaosInvariants.h"
 #include "tests/chaos/ChaosTexts.h"
 #include "tests/chaos/ChaosValues.h"
 #include "tests/chaos/ChaosWorld.h"
@@ -15,65 +16,6 @@
 #include "tests/chaos/SteppedWorld.h"
 
 namespace {
-
-std::string Quoted(const QString& text) {
-    return "\"" + text.toStdString() + "\"";
-}
-
-// What must hold after every tick; the first broken rule is kept.
-class Invariants {
-  public:
-    explicit Invariants(ChaosWorld& world) : world_(world) {}
-
-    void Check() {
-        CheckBoxes();
-        CheckStuck();
-        CheckRate();
-    }
-
-  private:
-    void CheckBoxes() {
-        const auto& boxes = world_.Boxes().Boxes();
-        for (; seenBoxes_ < boxes.size(); ++seenBoxes_) {
-            const QString& text = boxes[static_cast<qsizetype>(seenBoxes_)].text;
-            if (!IsProgramText(text, world_.Main().ComPort->Settings().Port))
-                world_.Fail("a message box not of the program: " + Quoted(text));
-        }
-    }
-
-    // Waiting is fine while something moves on the line or a box has said why.
-    // Off line nothing can move: the exchange cut off is ended on going on line.
-    void CheckStuck() {
-        const TComm& engine = world_.Main().Engine();
-        const bool free = engine.LinkState == Idle || engine.LinkState == ReplyDone;
-        const bool online = world_.Main().ComPort->Connected();
-        const std::size_t boxes = world_.Boxes().Boxes().size();
-        const long long activity = world_.LastLineActivityMs();
-        if (free || !online || activity != seenActivity_ || boxes != boxesWhenQuiet_) {
-            seenActivity_ = activity;
-            boxesWhenQuiet_ = boxes;
-            quietSince_ = world_.NowMs();
-            return;
-        }
-        if (world_.NowMs() - quietSince_ > kStuckMs)
-            world_.Fail("the link is stuck: LinkState " + std::to_string(engine.LinkState) +
-                        " for " + std::to_string((world_.NowMs() - quietSince_) / 1000) +
-                        " s with nothing on the line and no message");
-    }
-
-    void CheckRate() {
-        if (world_.RequestsThisSecond() > kMaxRequestsPerSecond)
-            world_.Fail("a request loop: " + std::to_string(world_.RequestsThisSecond()) +
-                        " requests in one second, at most " +
-                        std::to_string(kMaxRequestsPerSecond) + " the timers allow");
-    }
-
-    ChaosWorld& world_;
-    qsizetype seenBoxes_ = 0;
-    long long quietSince_ = 0;
-    long long seenActivity_ = 0;
-    std::size_t boxesWhenQuiet_ = 0;
-};
 
 // After the last step, long enough for a stuck link to show.
 constexpr int kSettleTicks = kStuckMs / ChaosWorld::kTickMs + 100;
@@ -91,12 +33,14 @@ void Settle(ChaosWorld& world) {
     }
 }
 
-void RunStep(ChaosWorld& world, const Step& step) {
+void RunStep(ChaosWorld& world, Invariants& rules, const Step& step) {
     const std::size_t boxes = world.Boxes().Boxes().size();
     const std::size_t heard = world.HeardFrames().size();
     const long long modals = world.ModalRuns();
+    rules.StepStarts(step);
     Apply(world, step);
     CheckValues(world, step, boxes, heard, world.ModalRuns() > modals);
+    rules.StepDone(step);
 }
 
 }  // namespace
@@ -110,9 +54,11 @@ RunResult RunSteps(const Steps& steps, WorldKind kind) {
     for (std::size_t i = 0; i <= steps.size() && world.failure.empty(); ++i) {
         try {
             if (i < steps.size())
-                RunStep(world, steps[i]);
-            else
+                RunStep(world, rules, steps[i]);
+            else {
                 Settle(world);
+                rules.StepDone(Step{});
+            }
         } catch (const std::exception& error) {
             world.Fail(std::string("an exception escaped: ") + error.what());
         } catch (...) {

@@ -12,8 +12,9 @@ constexpr auto kKindNames = std::to_array<const char*>(
     {"Wait",        "OnLineLed",     "PullCable",   "PlugCable",    "OpenWindow",  "CloseWindow",
      "Activate",    "MonitorSwitch", "MonitorPage", "MonitorTime",  "EditorRead",  "EditorEdit",
      "EditorGroup", "StoreRead",     "StoreWrite",  "TriggerStart", "AlarmLoad",   "AlarmClear",
-     "AlarmAck",    "Fault",         "DriveAlarm",  "MonitorLed",   "MonitorItem", "AlarmReset"});
-static_assert(kKindNames.size() == static_cast<std::size_t>(StepKind::AlarmReset) + 1);
+     "AlarmAck",    "Fault",         "DriveAlarm",  "MonitorLed",   "MonitorItem", "AlarmReset",
+     "StoreSave",   "StoreLoad"});
+static_assert(kKindNames.size() == static_cast<std::size_t>(StepKind::StoreLoad) + 1);
 
 constexpr std::array<const char*, kChaosWindows> kWindowNames = {"Editor", "Store", "Monitoring",
                                                                  "Trigger", "AlarmHistory"};
@@ -29,7 +30,7 @@ struct Weighted {
     StepKind kind;
     int weight;
 };
-constexpr std::array<Weighted, 24> kWeights = {{
+constexpr std::array<Weighted, 26> kWeights = {{
     {StepKind::Wait, 30},        {StepKind::OnLineLed, 1},     {StepKind::PullCable, 1},
     {StepKind::PlugCable, 1},    {StepKind::OpenWindow, 8},    {StepKind::CloseWindow, 3},
     {StepKind::Activate, 4},     {StepKind::MonitorSwitch, 8}, {StepKind::MonitorPage, 3},
@@ -38,6 +39,7 @@ constexpr std::array<Weighted, 24> kWeights = {{
     {StepKind::TriggerStart, 4}, {StepKind::AlarmLoad, 3},     {StepKind::AlarmClear, 1},
     {StepKind::AlarmAck, 2},     {StepKind::Fault, 6},         {StepKind::DriveAlarm, 1},
     {StepKind::MonitorLed, 3},   {StepKind::MonitorItem, 5},   {StepKind::AlarmReset, 1},
+    {StepKind::StoreSave, 1},    {StepKind::StoreLoad, 1},
 }};
 
 int Pick(std::mt19937& random, int low, int high) {
@@ -87,6 +89,8 @@ Step RandomStep(std::mt19937& random) {
             step.a = Pick(random, 0, kChaosWindows - 1);
             break;
         case StepKind::MonitorPage:
+        case StepKind::StoreSave:
+        case StepKind::StoreLoad:
             step.a = Pick(random, 0, 2);
             break;
         case StepKind::MonitorTime:
@@ -167,6 +171,8 @@ std::string Describe(const Step& step) {
         case StepKind::EditorGroup:
         case StepKind::DriveAlarm:
         case StepKind::MonitorLed:
+        case StepKind::StoreSave:
+        case StepKind::StoreLoad:
             return text + " " + std::to_string(step.a);
         case StepKind::MonitorItem:
             return text + " " + std::to_string(step.a) + " = " + std::to_string(step.b);

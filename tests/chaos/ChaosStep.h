@@ -33,6 +33,8 @@ enum class StepKind {
     MonitorLed,     // a: 0 the normal page's lamp, 1 the graph's
     MonitorItem,    // a: item list 1..8, b: the entry chosen
     AlarmReset,     // the alarm reset of the monitoring or the trigger window
+    StoreSave,      // a: file 0..2; the store window saves its values to it
+    StoreLoad,      // a: file 0..2; the store window loads it, when it is there
 };
 
 // The task windows a run opens, in the order of ChildWindow.

@@ -8,6 +8,7 @@
 #include "platform/PortMessages.h"
 #include "protocol/AlarmTables.h"
 #include "protocol/Comm.h"
+#include "store/ParameterFile.h"
 #include "store/StoreForm.h"
 
 namespace {
@@ -35,7 +36,9 @@ const QStringList& FixedTexts() {
                                  HistoryText::Cleared,
                                  StoreText::CompleteBox,
                                  StoreText::Fail,
-                                 StoreText::NoDirectory})
+                                 StoreText::NoDirectory,
+                                 ParameterFile::NoDataText,
+                                 ParameterFile::NoNameText})
             list << QString::fromUtf8(text);
         // The editor's own, written where it shows them.
         list << "Not used in this parameter!!!"

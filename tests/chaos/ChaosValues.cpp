@@ -141,6 +141,21 @@ void CheckStoreWrite(ChaosWorld& world, std::size_t boxesBefore) {
         world.Fail("a store write called complete left a value out: " + difference);
 }
 
+// A file saved without a word holds what the store held; loaded again without
+// a word, the store holds what it was saved with.
+void CheckStoreFile(ChaosWorld& world, const Step& step, std::size_t boxesBefore) {
+    auto* store = Frontmost<TFormStore>(world);
+    if (!store || NewBox(world, boxesBefore)) return;
+    auto& saved = world.SavedFiles();
+    if (step.kind == StepKind::StoreSave) {
+        saved[step.a] = store->StoreValues();
+        return;
+    }
+    const auto file = saved.find(step.a);
+    if (file != saved.end() && !(store->StoreValues() == file->second))
+        world.Fail("a file loaded is not what was saved: chaos" + std::to_string(step.a));
+}
+
 }  // namespace
 
 void CheckValues(ChaosWorld& world, const Step& step, std::size_t boxesBefore,
@@ -155,5 +170,7 @@ void CheckValues(ChaosWorld& world, const Step& step, std::size_t boxesBefore,
         CheckEditorStore(world, boxesBefore, heardBefore);
     } else if (step.kind == StepKind::StoreWrite && modal) {
         CheckStoreWrite(world, boxesBefore);
+    } else if (step.kind == StepKind::StoreSave || step.kind == StepKind::StoreLoad) {
+        CheckStoreFile(world, step, boxesBefore);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "sim/FailureMode.h"
+#include "store/StoreSet.h"
 #include "tests/support/AppTestSupport.h"
 #include "widgets/MessageService.h"
 
@@ -64,6 +66,11 @@ class ChaosWorld : public QObject {
     // Every request frame the drive has heard, in order.
     const std::vector<std::string>& HeardFrames();
 
+    // The store window's files: the run's own folder, so that a replay starts
+    // from none; what each file was saved with.
+    QString FilesPath() const { return files_.path(); }
+    std::map<int, StoreSet>& SavedFiles() { return savedFiles_; }
+
     // Called after every tick (the invariants); also while a progress window runs.
     std::function<void()> afterTick;
     // The first broken rule of the run, with what was seen; a progress window
@@ -98,6 +105,8 @@ class ChaosWorld : public QObject {
 
   private:
     ScratchSettings scratch_;
+    QTemporaryDir files_;
+    std::map<int, StoreSet> savedFiles_;
     MessageCapture boxes_{QMessageBox::Yes};
     std::unique_ptr<TMainForm> main_;
     long long requests_ = 0;
