@@ -163,8 +163,10 @@ void Invariants::CheckWindowRefs() {
     const TComm& engine = world_.Main().Engine();
     const std::vector<Span> live = LiveWindows();
     const std::pair<const char*, const void*> refs[] = {
-        {"EditorRef", engine.EditorRef},   {"ReaderRef", engine.ReaderRef},
-        {"MonitorRef", engine.MonitorRef}, {"TriggerRef", engine.TriggerRef},
+        {"EditorRef", engine.EditorRef},
+        {"ReaderRef", engine.ReaderRef},
+        {"MonitorRef", engine.MonitorRef},
+        {"TriggerRef", engine.TriggerRef},
         {"AlarmHistoryRef", engine.AlarmHistoryRef}};
     for (const auto& [name, ref] : refs) {
         if (!ref) continue;

@@ -129,6 +129,20 @@ class ChaosTest : public QObject {
             {StepKind::StoreRead, 0, 0, 0},     {StepKind::EditorRead, 0, 0, 0},
             {StepKind::EditorRead, 0, 0, 0},
         };
+        // Monitoring switched off while its request was held back after a
+        // resend, with the engine's tick stopped by the window as it once was:
+        // the held request never went out and the link stayed busy for good.
+        // Found within 35 s of random running on the code before the fix.
+        QTest::newRow("monitoring off while a request is held") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::OnLineLed, 0, 0, 0},
+            {StepKind::OpenWindow, 2, 0, 0},    {StepKind::PullCable, 0, 0, 0},
+            {StepKind::StoreSave, 1, 0, 0},     {StepKind::PlugCable, 0, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},     {StepKind::MonitorSwitch, 0, 0, 0},
+            {StepKind::Wait, 16, 0, 0},         {StepKind::MonitorSwitch, 0, 0, 0},
+            {StepKind::Fault, 13, 1, 0},        {StepKind::Wait, 6, 0, 0},
+            {StepKind::MonitorSwitch, 0, 0, 0},
+        };
     }
     void foundCases() {
         QFETCH(Steps, steps);
