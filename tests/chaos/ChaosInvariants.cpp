@@ -37,13 +37,23 @@ bool IsUserAction(const Step& step) {
            step.kind != StepKind::DriveAlarm;
 }
 
-// The monitoring window's start-up sequence is the only sender of TYP: its
-// starts are the TYP frames that are not a resend of the frame before.
+// True for a request of `command` without data ("#LIV:" is not "#LIVE:").
+bool Asks(const std::string& frame, const char* command) {
+    return frame.find(std::string("#") + command + ":") != std::string::npos;
+}
+
+// The monitoring window's start-up sequences begun since frame `from`. Each
+// asks LIV, then TYP once the drive is alive; the monitoring window is the only
+// sender of TYP. A sequence begun before `from` and ending after it is not
+// counted, nor is a resent copy of a frame.
 int StartupsIn(const std::vector<std::string>& frames, std::size_t from) {
     int startups = 0;
-    for (std::size_t i = from; i < frames.size(); ++i)
-        if (frames[i].find("#TYP") != std::string::npos && (i == 0 || frames[i - 1] != frames[i]))
-            ++startups;
+    for (std::size_t i = from + 1; i < frames.size(); ++i) {
+        if (!Asks(frames[i], "TYP") || frames[i - 1] == frames[i]) continue;
+        std::size_t before = i - 1;
+        while (before > from && frames[before - 1] == frames[before]) --before;
+        if (Asks(frames[before], "LIV")) ++startups;
+    }
     return startups;
 }
 

@@ -143,6 +143,17 @@ class ChaosTest : public QObject {
             {StepKind::Fault, 13, 1, 0},        {StepKind::Wait, 6, 0, 0},
             {StepKind::MonitorSwitch, 0, 0, 0},
         };
+        // Monitoring switched on while the window's start-up sequence still
+        // ran: without stopping it first, the two took turns on the line and
+        // the start-up ran again and again (found in 8 s with that stop left out).
+        QTest::newRow("monitoring on during the start-up") << Steps{
+            {StepKind::OnLineLed, 0, 0, 0},  {StepKind::OpenWindow, 1, 0, 0},
+            {StepKind::OpenWindow, 2, 0, 0}, {StepKind::PullCable, 0, 0, 0},
+            {StepKind::StoreLoad, 1, 0, 0},  {StepKind::PlugCable, 0, 0, 0},
+            {StepKind::OnLineLed, 0, 0, 0},  {StepKind::MonitorSwitch, 0, 0, 0},
+            {StepKind::Fault, 11, 1, 692},   {StepKind::AlarmAck, 0, 0, 0},
+            {StepKind::StoreRead, 0, 0, 0},  {StepKind::MonitorPage, 0, 0, 0},
+        };
     }
     void foundCases() {
         QFETCH(Steps, steps);
