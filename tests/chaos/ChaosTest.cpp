@@ -143,10 +143,10 @@ class ChaosTest : public QObject {
             {StepKind::Fault, 13, 1, 0},        {StepKind::Wait, 6, 0, 0},
             {StepKind::MonitorSwitch, 0, 0, 0},
         };
-        // Monitoring switched on while the window's start-up sequence still
-        // ran: without stopping it first, the two took turns on the line and
-        // the start-up ran again and again (found in 8 s with that stop left out).
-        QTest::newRow("monitoring on during the start-up") << Steps{
+        // A start-up sequence begun by an earlier step and ending within the
+        // page switch, which began one of its own: one each, not two for one
+        // action (as a first version of the rule counted them).
+        QTest::newRow("a start-up ending within the next action") << Steps{
             {StepKind::OnLineLed, 0, 0, 0},  {StepKind::OpenWindow, 1, 0, 0},
             {StepKind::OpenWindow, 2, 0, 0}, {StepKind::PullCable, 0, 0, 0},
             {StepKind::StoreLoad, 1, 0, 0},  {StepKind::PlugCable, 0, 0, 0},
