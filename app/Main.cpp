@@ -28,6 +28,7 @@
 #include "platform/PortWatch.h"
 #include "platform/ThreadTimers.h"
 #include "protocol/AlarmTables.h"
+#include "widgets/FramePacer.h"
 #include "widgets/MessageService.h"
 #include "widgets/RectLed.h"
 #include "widgets/RoundLed.h"
@@ -65,6 +66,7 @@ TMainForm::TMainForm(Options options, QWidget* parent)
     BuildUi();
     FormCreate();
     WindowPlacement::Attach(this, objectName());
+    new FramePacer(this);
 }
 
 // Task windows go first: they hand their references back to the engine.

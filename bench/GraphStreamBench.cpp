@@ -10,6 +10,7 @@
 // program's other threads and the stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
+//                           [receive run: bytes the PC's receiver hands on at once, default 1]
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,9 +41,10 @@ using Bench::ThreadCpuMs;
 int main(int argc, char** argv) {
     Bench::Application application(argc, argv);
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 60.0;
+    const int receiveRun = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
 
     const std::set<pid_t> before = Bench::ThreadIds();
-    PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = kBaud});
+    PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = kBaud, .receiveRun = receiveRun});
     std::set<pid_t> driveThreads;
     for (pid_t id : Bench::ThreadIds())
         if (!before.count(id)) driveThreads.insert(id);
@@ -95,8 +97,8 @@ int main(int argc, char** argv) {
         dropped = sim.MonitorStream().Dropped();
     });
     const StreamRing& ring = window->Stream();
-    std::printf("Two items at 1 ms for %.0f s over a pty at %d baud%s\n", seconds, kBaud,
-                ok ? "" : "  ERROR");
+    std::printf("Two items at 1 ms for %.0f s over a pty at %d baud, receive run %d%s\n", seconds,
+                kBaud, receiveRun, ok ? "" : "  ERROR");
     std::printf("drive sampled %lld, sent %lld, dropped %lld\n",
                 static_cast<long long>(sent + dropped), static_cast<long long>(sent),
                 static_cast<long long>(dropped));

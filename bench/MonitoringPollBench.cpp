@@ -10,6 +10,7 @@
 //
 // Usage: bench_monitoring_poll [seconds per rate, default 10] [drive turnaround ms, default 1]
 //                              [baud: only this rate, 0: both] [motor speed rpm, default 0]
+//                              [receive run: bytes the PC's receiver hands on at once, default 1]
 
 #include <QComboBox>
 #include <chrono>
@@ -71,9 +72,11 @@ void PrintRow(int baud, const char* label, double wireMs, double allowed, const 
     std::fflush(stdout);
 }
 
-void Measure(int baud, double seconds, int turnaroundMs, double rpm) {
+void Measure(int baud, double seconds, int turnaroundMs, double rpm, int receiveRun) {
     const std::set<pid_t> before = Bench::ThreadIds();
-    PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = baud, .turnaroundMs = turnaroundMs});
+    PtyDrive drive(
+        DriveSim(),
+        PtyDriveOptions{.baud = baud, .turnaroundMs = turnaroundMs, .receiveRun = receiveRun});
     std::set<pid_t> driveThreads;
     for (pid_t id : Bench::ThreadIds())
         if (!before.count(id)) driveThreads.insert(id);
@@ -162,7 +165,10 @@ int main(int argc, char** argv) {
     const int onlyBaud = argc > 3 ? std::atoi(argv[3]) : 0;
     const double rpm = argc > 4 ? std::atof(argv[4]) : 0.0;
     if (rpm != 0) std::printf("The motor turns at %.0f rpm\n", rpm);
+    const int receiveRun = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
+    if (receiveRun > 1) std::printf("The PC's receiver hands on %d bytes at once\n", receiveRun);
     for (int baud : {9600, 115200})
-        if (onlyBaud == 0 || onlyBaud == baud) Measure(baud, seconds, turnaroundMs, rpm);
+        if (onlyBaud == 0 || onlyBaud == baud)
+            Measure(baud, seconds, turnaroundMs, rpm, receiveRun);
     return 0;
 }

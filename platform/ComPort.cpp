@@ -384,9 +384,24 @@ void TComPort::WriteHere(const std::string& bytes) {
             QMetaObject::invokeMethod(this, &TComPort::OnReadyRead, Qt::QueuedConnection);
     });
     const auto size = static_cast<qint64>(bytes.size());
-    if (serial_->write(bytes.data(), size) != size)
+    const qint64 direct = WriteDirect(bytes.data(), size);
+    if (direct < size && serial_->write(bytes.data() + direct, size - direct) != size - direct)
         throw ErrorWithCode(kWriteFailed, ErrorNumber(serial_->error()));
     AwaitWritten(bytes.size());
+}
+
+// A request goes straight to the line when the line takes it whole, which it
+// nearly always does. The port's own write buffers it and switches a write
+// notifier on and off: two wake-ups of the event loop for every request. What
+// the line does not take at once, and any error, is left to the port's write.
+qint64 TComPort::WriteDirect(const char* data, qint64 size) {
+    const auto fd = static_cast<int>(serial_->handle());
+    if (fd < 0 || serial_->bytesToWrite() > 0) return 0;
+    ssize_t written = -1;
+    do {
+        written = ::write(fd, data, static_cast<std::size_t>(size));
+    } while (written < 0 && errno == EINTR);
+    return written > 0 ? written : 0;
 }
 
 // One waitForBytesWritten call returns after the first chunk has gone out.

@@ -128,6 +128,7 @@ class TComPort : public QObject, public ILinkPort {
     void PostLinkLost(const std::string& reason);
     void WriteHere(const std::string& bytes);
     bool WriteFromOtherThread(const std::string& bytes, std::stop_token stop);
+    qint64 WriteDirect(const char* data, qint64 size);
     void AwaitWritten(std::size_t count);
     void OpenPeer();
     void ClosePeer();

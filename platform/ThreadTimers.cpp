@@ -43,10 +43,8 @@ class TimerChannel {
         wake_.notify_one();
     }
 
-    bool Enabled() const {
-        std::lock_guard lock(mutex_);
-        return enabled_;
-    }
+    // Asked on every tick; the lock is the worker's while it posts.
+    bool Enabled() const { return enabled_.load(std::memory_order_acquire); }
 
     void SetEnabled(bool enabled) {
         std::lock_guard lock(mutex_);
@@ -59,7 +57,10 @@ class TimerChannel {
         } else {
             leftover_ = std::max(deadline_ - now, Clock::duration::zero());
         }
-        wake_.notify_one();
+        // The engine switches its time-out tick on and off with every exchange:
+        // the worker is woken only when it would otherwise sleep past the new
+        // deadline. Switched off, it finds out when it next wakes.
+        if (enabled && deadline_ < sleepsUntil_) wake_.notify_one();
     }
 
     // False when the backlog is full and the tick was dropped.
@@ -91,26 +92,37 @@ class TimerChannel {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             if (!enabled_) {
+                sleepsUntil_ = Clock::time_point::max();
                 wake_.wait(lock);
                 continue;
             }
             const auto now = Clock::now();
             if (now < deadline_) {
+                sleepsUntil_ = deadline_;
                 wake_.wait_until(lock, deadline_);
                 continue;  // the deadline or the state may have changed meanwhile
             }
+            // Posting wakes the owner's thread, which may ask Enabled() or switch a channel
+            // at once: it does so without the lock held.
+            const Clock::time_point next = deadline_ + Period();
+            deadline_ = next;
+            lock.unlock();
+            const bool posted = PostTick();
+            lock.lock();
             // A dropped tick means the main thread is far behind: start afresh from now so
-            // the catch-up burst stays bounded.
-            deadline_ = PostTick() ? deadline_ + Period() : now + Period();
+            // the catch-up burst stays bounded (unless the channel was set anew meanwhile).
+            if (!posted && deadline_ == next) deadline_ = now + Period();
         }
     }
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     int interval_ = 1000;
-    bool enabled_ = false;
+    std::atomic<bool> enabled_{false};
     bool stopping_ = false;
-    Clock::time_point deadline_{};             // while enabled: when the next tick is due
+    Clock::time_point deadline_{};  // while enabled: when the next tick is due
+    Clock::time_point sleepsUntil_ =
+        Clock::time_point::max();              // the worker's wake-up, at the latest
     std::optional<Clock::duration> leftover_;  // while disabled: rest of the interrupted pause
     std::atomic<int> pending_{0};              // posted, not yet handled
     std::function<void()> post_;

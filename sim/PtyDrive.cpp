@@ -169,19 +169,27 @@ void PtyDrive::LetTheClientRead() {
     }
 }
 
-// Byte k of the chunk goes out no earlier than k byte times after the first,
-// and the call returns only when the last byte has had its time on the line.
+// Byte k of the chunk goes out no earlier than k byte times after the first;
+// with receive runs, a run goes out when its last byte would have, so the
+// reader gets it late as from a real receiver and the chunk's last byte on
+// time. The call returns only when the last byte has had its time on the line.
 void PtyDrive::WritePaced(const std::string& chunk) {
     const steady_clock::duration byteTime = ByteTime(options_.baud);
+    const std::size_t run = static_cast<std::size_t>(std::max(1, options_.receiveRun));
+    const auto runEnd = [&](std::size_t byte) {
+        return std::min(chunk.size(), (byte / run + 1) * run);
+    };
     const steady_clock::time_point start = steady_clock::now();
     std::size_t sent = 0;
     while (sent < chunk.size() && !Halted()) {
         std::size_t due = chunk.size();
         if (byteTime.count() > 0) {
-            due = std::min<std::size_t>(chunk.size(), 1 + (steady_clock::now() - start) / byteTime);
+            const std::size_t begun = (steady_clock::now() - start) / byteTime;
+            due = runEnd(begun) - 1 <= begun ? runEnd(begun) : begun / run * run;
         }
         if (due <= sent) {
-            SleepUnlessHalted(start + static_cast<long>(sent) * byteTime - steady_clock::now());
+            const long last = static_cast<long>(runEnd(sent)) - 1;
+            SleepUnlessHalted(start + last * byteTime - steady_clock::now());
             continue;
         }
         ssize_t written = ::write(master_.Get(), chunk.data() + sent, due - sent);

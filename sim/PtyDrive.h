@@ -17,9 +17,13 @@
 #include "sim/Pty.h"
 
 struct PtyDriveOptions {
-    int baud = 0;            // the line carries baud/10 bytes a second both ways; 0 = no pacing
-    int turnaroundMs = 0;    // pause between a complete request and the start of its reply
-    int chunkGapMs = 20;     // pause between the chunks of one reply, so a reader sees them apart
+    int baud = 0;          // the line carries baud/10 bytes a second both ways; 0 = no pacing
+    int turnaroundMs = 0;  // pause between a complete request and the start of its reply
+    int chunkGapMs = 20;   // pause between the chunks of one reply, so a reader sees them apart
+    // Bytes the PC's receiver gathers before its reader hears of them, as a
+    // UART's FIFO or a USB adapter's packet does; 1: every byte on its own.
+    // Each run leaves when its first byte is due, so the line time is the same.
+    int receiveRun = 1;
     std::string linkPath{};  // symlink kept to the slave while serving; empty = none
 };
 

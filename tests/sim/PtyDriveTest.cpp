@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "protocol/Commands.h"
 #include "protocol/Frame.h"
@@ -164,6 +165,35 @@ TEST(PtyDriveTest, PacedRepliesArriveWholeAndInOrder) {
     port.Send(Req(Cmd::VER) + Req(Cmd::TYP));
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "VERV1.20"));
     EXPECT_EQ(port.ReadReply(), Frame::BuildReply('R', "TYP-_A5"));
+}
+
+// A receiver with a FIFO hands bytes on in runs: the reader sees whole runs
+// (two, when it is slow) and the short rest at the end, never single bytes.
+TEST(PtyDriveTest, ReceiveRunsReachTheReaderWhole) {
+    PtyDrive drive(DriveSim(), {.baud = 1200, .receiveRun = 4});
+    const int fd = ::open(drive.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios settings{};
+    ::tcgetattr(fd, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(fd, TCSANOW, &settings);
+    const std::string request = Req(Cmd::VER), expected = Frame::BuildReply('R', "VERV1.20");
+    ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    std::string reply;
+    std::vector<std::size_t> reads;
+    while (reply.size() < expected.size()) {
+        pollfd readable{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&readable, 1, 3000), 0) << "after " << reply.size() << " bytes";
+        char buffer[64];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        ASSERT_GT(count, 0);
+        reply.append(buffer, static_cast<std::size_t>(count));
+        reads.push_back(static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    EXPECT_EQ(reply, expected);
+    ASSERT_GE(reads.size(), 2u);
+    for (std::size_t i = 0; i + 1 < reads.size(); ++i) EXPECT_EQ(reads[i] % 4, 0u) << "read " << i;
 }
 
 TEST(PtyDriveTest, StalledDriveAnswersWhatCameMeanwhileInOrderAfterwards) {

@@ -1,20 +1,28 @@
 #pragma once
 // Counts the paint events a shown widget receives, so a test sees whether a
 // change scheduled a repaint. Take() delivers the repaints pending (posted
-// events, no clock) and returns how many came since the last call.
+// events, and a frame a paced window holds back) and returns how many came
+// since the last call.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
+
+#include "widgets/FramePacer.h"
 
 class PaintCount : public QObject {
   public:
-    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    explicit PaintCount(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
 
     int Take() {
         QCoreApplication::processEvents();
+        if (const auto* pacer = widget_.window()->findChild<FramePacer*>()) {
+            QTest::qWaitFor([pacer] { return !pacer->Holding(); }, 1000);
+            QCoreApplication::processEvents();
+        }
         const int count = count_;
         count_ = 0;
         return count;
@@ -39,6 +47,7 @@ class PaintCount : public QObject {
     }
 
   private:
+    QWidget& widget_;
     int count_ = 0;
     QRect painted_;
 };
