@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -142,9 +141,8 @@ void LoadFile(ChaosWorld& world, QWidget* window, int file) {
     auto* store = qobject_cast<TFormStore*>(window);
     if (!store) return;
     store->ChangeDirectory(world.FilesPath());
-    const QString name = FileName(file) + ParameterFile::Extension;
-    if (QFileInfo::exists(QDir(world.FilesPath()).filePath(name)))
-        store->FileListBox1DblClick(name);
+    const QString path = ParameterFile::FilePath(world.FilesPath(), FileName(file));
+    if (QFileInfo::exists(path)) store->FileListBox1DblClick(QFileInfo(path).fileName());
 }
 
 void Activate(ChaosWorld& world, QWidget* window) {
