@@ -32,6 +32,7 @@ class QMouseEvent;
 class QToolBar;
 class QWheelEvent;
 class PlotHistory;
+class PlotLine;
 class FrequencyView;
 struct PlotSeries;
 
@@ -151,7 +152,7 @@ class Plot : public QWidget {
         QString title;
         PlotAxis axis;
         std::unique_ptr<PlotHistory> history;
-        QCPGraph* graph;
+        PlotLine* graph;
     };
 
     void BuildUi();

@@ -1,0 +1,113 @@
+#include <QTest>
+#include <cmath>
+
+#include "qcustomplot.h"
+#include "widgets/Plot.h"
+
+namespace {
+
+// Two 1 kHz channels with what a line must keep: a ripple, one-sample spikes,
+// a gap and a stretch of sparse points whose lines cross empty columns. The
+// channels keep to their own halves of the plot, so neither hides the other.
+double Sample(int channel, int i) {
+    const double t = i * 0.001;
+    if (i % 2500 == 1234) return channel == 0 ? 1180.0 : -1180.0;
+    return channel == 0 ? 600.0 + 440.0 * std::sin(2.0 * M_PI * 0.4 * t) + 60.0 * std::sin(t * 97.0)
+                        : -600.0 + 500.0 * std::sin(2.0 * M_PI * 1.3 * t + 1.0);
+}
+
+void Feed(Plot& plot, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const bool sparse = i >= 8000 && i < 10000 && i % 120 != 0;
+        for (int c = 0; c < 2; ++c) {
+            if (i == 6400 && c == 1) plot.AddGap(c, i * 0.001);
+            if (i > 6400 && i < 6900 && c == 1) continue;
+            if (!sparse) plot.AddPoint(c, i * 0.001, Sample(c, i));
+        }
+    }
+}
+
+// Pixels of `colour` inside `area` in one picture that have no pixel of that
+// colour at most one pixel away in the other, both ways round.
+struct Difference {
+    int pixels = 0, unmatched = 0;
+};
+
+Difference Compare(const QImage& a, const QImage& b, QRgb colour, const QRect& area) {
+    const auto near = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (area.contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
+                    return true;
+        return false;
+    };
+    Difference difference;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (from->pixel(x, y) != colour) continue;
+                ++difference.pixels;
+                if (!near(*to, x, y)) ++difference.unmatched;
+            }
+    return difference;
+}
+
+}  // namespace
+
+// The quick frames of a running stream draw their lines from pixel columns
+// kept across frames; the picture must stay the one drawing every point gives.
+class PlotLineTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void quickFramesDrawWhatEveryPointDraws_data() {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<bool>("changeSpan");
+        QTest::addColumn<bool>("insertIntoThePast");
+        QTest::newRow("scrolling") << 14000 << false << false;
+        QTest::newRow("sparse points in view") << 10600 << false << false;
+        QTest::newRow("span changed while streaming") << 14000 << true << false;
+        QTest::newRow("a point put before the newest") << 14000 << false << true;
+    }
+
+    void quickFramesDrawWhatEveryPointDraws() {
+        QFETCH(int, milliseconds);
+        QFETCH(bool, changeSpan);
+        QFETCH(bool, insertIntoThePast);
+        Plot plot;
+        plot.resize(760, 420);
+        plot.SetXSpan(10.0);
+        plot.SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
+        plot.SetYRange(PlotAxis::Y2, -1200.0, 2400.0);
+        plot.AddChannel("ripple");
+        plot.AddChannel("swing", PlotAxis::Y2);
+        plot.show();
+        auto* canvas = plot.findChild<QCustomPlot*>();
+        // Frames every 37 ms of data, as a stream brings them.
+        for (int i = 0; i < milliseconds; i += 37) {
+            Feed(plot, i, std::min(i + 37, milliseconds));
+            if (changeSpan && i == 11988) plot.SetXSpan(7.5);
+            if (insertIntoThePast && i == 13135) plot.AddPoint(0, 9.5005, 0.0);
+            plot.DrawNow();
+        }
+        QVERIFY(!plot.LastDrawSmooth());
+        const QImage quick = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        for (int c = 0; c < canvas->graphCount(); ++c) canvas->graph(c)->setAdaptiveSampling(false);
+        canvas->replot(QCustomPlot::rpImmediateRefresh);
+        const QImage plain = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QRect area = canvas->axisRect()->rect();
+        for (int c = 0; c < canvas->graphCount(); ++c) {
+            const Difference difference =
+                Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
+            QVERIFY2(difference.pixels > 4000 && difference.unmatched * 1000 <= difference.pixels,
+                     qPrintable(QString("channel %1: %2 of %3 pixels unmatched")
+                                    .arg(c)
+                                    .arg(difference.unmatched)
+                                    .arg(difference.pixels)));
+        }
+    }
+};
+
+QTEST_MAIN(PlotLineTest)
+#include "PlotLineTest.moc"

@@ -1,0 +1,114 @@
+#include "widgets/PlotLine.h"
+
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+
+#include "widgets/PlotHistory.h"
+
+namespace {
+
+// A pixel row or column of a position in device pixels, as the library's
+// one-pixel lines round it. The clamp keeps values far off the axis defined
+// and still off the picture.
+int PixelOf(double position) {
+    return static_cast<int>(std::floor(std::clamp(position, -1e8, 1e8) + 0.5));
+}
+
+// One column's pixel rows, and how it joins the next.
+struct Run {
+    int x, top, bottom;  // top <= bottom
+    int first, last;     // rows of its first and last value
+    bool joined;         // to the run before
+};
+
+// A one-pixel line between neighbouring columns is a vertical run split at
+// its middle row: the upper part in one column, the rest in the other.
+void JoinNeighbours(Run& left, Run& right) {
+    const int a = left.last, b = right.first;
+    if (a == b) return;
+    const int middle = std::min(a, b) + std::abs(b - a) / 2;
+    if (a < b) {
+        left.bottom = std::max(left.bottom, middle);
+        right.top = std::min(right.top, middle + 1);
+    } else {
+        right.bottom = std::max(right.bottom, middle);
+        left.top = std::min(left.top, middle + 1);
+    }
+}
+
+}  // namespace
+
+PlotLine::PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* history)
+    : QCPGraph(keyAxis, valueAxis), history_(history) {}
+
+void PlotLine::draw(QCPPainter* painter) {
+    if (quick_ && CanDrawColumns(*painter))
+        DrawColumns(painter);
+    else
+        QCPGraph::draw(painter);
+}
+
+// Columns stand for device pixels of a plain horizontal, linear key axis and
+// a solid line of one pixel; anything else is left to the library.
+bool PlotLine::CanDrawColumns(const QCPPainter& painter) const {
+    const QCPAxis* key = mKeyAxis.data();
+    const QCPAxis* value = mValueAxis.data();
+    return key && value && mDataContainer == history_->Data() &&
+           key->orientation() == Qt::Horizontal && key->scaleType() == QCPAxis::stLinear &&
+           !key->rangeReversed() && key->range().size() > 0 && key->axisRect()->width() > 0 &&
+           mLineStyle == lsLine && mScatterStyle.isNone() && mBrush.style() == Qt::NoBrush &&
+           mPen.style() == Qt::SolidLine && mPen.widthF() <= 1.0 && mPen.color().alpha() == 255 &&
+           !painter.modes().testFlag(QCPPainter::pmVectorized) &&
+           painter.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void PlotLine::DrawColumns(QCPPainter* painter) {
+    const QCPAxis* key = mKeyAxis.data();
+    const QCPAxis* value = mValueAxis.data();
+    const QCPRange range = key->range();
+    const double width = range.size() / key->axisRect()->width();
+    columns_.Update(*history_, width, range.lower, range.upper);
+
+    const QTransform device = painter->deviceTransform();
+    // Column i is centred on x = (i + 0.5) * width.
+    const double origin = key->coordToPixel(0.5 * width) + device.dx();
+    const auto row = [&](double y) { return PixelOf(value->coordToPixel(y) + device.dy()); };
+    std::vector<Run> runs;
+    runs.reserve(columns_.Columns().size());
+    for (const PlotColumns::Column& column : columns_.Columns()) {
+        const int top = row(column.high), bottom = row(column.low);
+        runs.push_back({PixelOf(origin + static_cast<double>(column.index)),
+                        std::min(top, bottom), std::max(top, bottom), row(column.first),
+                        row(column.last), column.joined && !runs.empty()});
+    }
+
+    QVector<QLine> links;  // lines that cross columns without points
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (!runs[i].joined) continue;
+        if (runs[i].x - runs[i - 1].x == 1)
+            JoinNeighbours(runs[i - 1], runs[i]);
+        else
+            links.append(QLine(runs[i - 1].x, runs[i - 1].last, runs[i].x, runs[i].first));
+    }
+    QVector<QRect> rects;
+    rects.reserve(static_cast<int>(runs.size()));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        // A lone value between two gaps draws nothing, as a line of one point would.
+        const bool linked = runs[i].joined || (i + 1 < runs.size() && runs[i + 1].joined);
+        if (linked || columns_.Columns()[i].count > 1)
+            rects.append(QRect(runs[i].x, runs[i].top, 1, runs[i].bottom - runs[i].top + 1));
+    }
+
+    painter->save();
+    painter->setAntialiasing(false);
+    painter->setWorldTransform(QTransform());  // positions above are device pixels
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mPen.color());
+    painter->drawRects(rects);  // one-pixel-wide rectangles of one colour are plain fills
+    QPen pen = mPen;
+    pen.setWidth(0);
+    painter->setPen(pen);
+    painter->drawLines(links);
+    painter->restore();
+}

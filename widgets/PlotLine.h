@@ -1,0 +1,30 @@
+#pragma once
+// A live channel's graph. The quick frames of a running stream draw it from
+// its pixel columns, kept across frames, as one vertical run of pixels a
+// column: the same one-pixel line as drawing every point, at a small part of
+// the cost. Every other frame (the smooth one, pictures, a paused or zoomed
+// view) is the library's own drawing.
+
+#include "qcustomplot.h"
+#include "widgets/PlotColumns.h"
+
+class PlotHistory;
+
+class PlotLine : public QCPGraph {
+    Q_OBJECT
+  public:
+    PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* history);
+
+    void SetQuick(bool quick) { quick_ = quick; }
+
+  protected:
+    void draw(QCPPainter* painter) override;
+
+  private:
+    bool CanDrawColumns(const QCPPainter& painter) const;
+    void DrawColumns(QCPPainter* painter);
+
+    const PlotHistory* history_;
+    PlotColumns columns_;
+    bool quick_ = false;
+};
