@@ -12,9 +12,12 @@ void PlotColumns::Update(const PlotHistory& history, double width, double lower,
     const quint64 begin = tally.removed + (data->findBegin(lower) - start);
     const quint64 end = tally.removed + (data->findEnd(upper) - start);
 
+    // A view that follows the stream has the same width computed from other
+    // bounds, so it may differ in the last bits; the columns keep theirs.
+    const bool sameWidth = std::abs(width - width_) <= width * 1e-9;
     // What is kept must hold every entry from `begin` on and nothing trimmed.
-    const bool reusable = width == width_ && tally.revision == revision_ &&
-                          from_ >= tally.removed && from_ <= begin && begin <= next_;
+    const bool reusable = sameWidth && tally.revision == revision_ && from_ >= tally.removed &&
+                          from_ <= begin && begin <= next_;
     if (!reusable) Restart(width, tally.revision, begin);
     for (; next_ < end; ++next_) {
         const auto entry = start + static_cast<int>(next_ - tally.removed);

@@ -13,9 +13,9 @@ class PlotHistory;
 class PlotColumns {
   public:
     struct Column {
-        qint64 index;         // floor(x / width)
-        quint64 firstEntry;   // the history's number of its first entry
-        double first, last;   // values in x order
+        qint64 index;        // floor(x / width)
+        quint64 firstEntry;  // the history's number of its first entry
+        double first, last;  // values in x order
         double low, high;
         int count;
         bool joined;  // the line comes from the column before (no gap between)
@@ -25,6 +25,7 @@ class PlotColumns {
     // holds from the entry before `lower` to the one after `upper`.
     void Update(const PlotHistory& history, double width, double lower, double upper);
     const std::deque<Column>& Columns() const { return columns_; }
+    double Width() const { return width_; }  // of the columns kept (x units)
 
   private:
     void Restart(double width, quint64 revision, quint64 from);

@@ -71,16 +71,17 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     columns_.Update(*history_, width, range.lower, range.upper);
 
     const QTransform device = painter->deviceTransform();
-    // Column i is centred on x = (i + 0.5) * width.
-    const double origin = key->coordToPixel(0.5 * width) + device.dx();
+    const auto pixelColumn = [&](qint64 index) {  // centred on x = (index + 0.5) * width
+        return PixelOf(key->coordToPixel((static_cast<double>(index) + 0.5) * columns_.Width()) +
+                       device.dx());
+    };
     const auto row = [&](double y) { return PixelOf(value->coordToPixel(y) + device.dy()); };
     std::vector<Run> runs;
     runs.reserve(columns_.Columns().size());
     for (const PlotColumns::Column& column : columns_.Columns()) {
         const int top = row(column.high), bottom = row(column.low);
-        runs.push_back({PixelOf(origin + static_cast<double>(column.index)),
-                        std::min(top, bottom), std::max(top, bottom), row(column.first),
-                        row(column.last), column.joined && !runs.empty()});
+        runs.push_back({pixelColumn(column.index), std::min(top, bottom), std::max(top, bottom),
+                        row(column.first), row(column.last), column.joined && !runs.empty()});
     }
 
     QVector<QLine> links;  // lines that cross columns without points

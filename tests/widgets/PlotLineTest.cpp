@@ -18,17 +18,21 @@ double Sample(int channel, int i) {
 
 void Feed(Plot& plot, int from, int to) {
     for (int i = from; i < to; ++i) {
-        const bool sparse = i >= 8000 && i < 10000 && i % 120 != 0;
+        // Every 120 ms the lines cross empty columns; every 15 ms about one
+        // point falls in each column and the ripple steps several rows.
+        const bool shown = i < 8000 || i >= 10000 || i % (i < 9000 ? 120 : 15) == 0;
         for (int c = 0; c < 2; ++c) {
-            if (i == 6400 && c == 1) plot.AddGap(c, i * 0.001);
-            if (i > 6400 && i < 6900 && c == 1) continue;
-            if (!sparse) plot.AddPoint(c, i * 0.001, Sample(c, i));
+            if (c == 1 && i > 6400 && i < 6900) {
+                if (i == 6401) plot.AddGap(c, i * 0.001);
+                continue;
+            }
+            if (shown) plot.AddPoint(c, i * 0.001, Sample(c, i));
         }
     }
 }
 
 // Pixels of `colour` inside `area` in one picture that have no pixel of that
-// colour at most one pixel away in the other, both ways round.
+// colour in the other at most two columns and one row away, both ways round.
 struct Difference {
     int pixels = 0, unmatched = 0;
 };
@@ -36,7 +40,7 @@ struct Difference {
 Difference Compare(const QImage& a, const QImage& b, QRgb colour, const QRect& area) {
     const auto near = [&](const QImage& image, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
+            for (int dx = -2; dx <= 2; ++dx)
                 if (area.contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
                     return true;
         return false;
@@ -63,17 +67,21 @@ class PlotLineTest : public QObject {
         QTest::addColumn<int>("milliseconds");
         QTest::addColumn<bool>("changeSpan");
         QTest::addColumn<bool>("insertIntoThePast");
-        QTest::newRow("scrolling") << 14000 << false << false;
-        QTest::newRow("sparse points in view") << 10600 << false << false;
-        QTest::newRow("span changed while streaming") << 14000 << true << false;
-        QTest::newRow("a point put before the newest") << 14000 << false << true;
+        QTest::addColumn<int>("history");
+        QTest::newRow("scrolling") << 14000 << false << false << 0;
+        QTest::newRow("sparse points in view") << 10600 << false << false << 0;
+        QTest::newRow("span changed while streaming") << 14000 << true << false << 0;
+        QTest::newRow("a point put before the newest") << 14000 << false << true << 0;
+        QTest::newRow("history shorter than the view") << 14000 << false << false << 5000;
     }
 
     void quickFramesDrawWhatEveryPointDraws() {
         QFETCH(int, milliseconds);
         QFETCH(bool, changeSpan);
         QFETCH(bool, insertIntoThePast);
+        QFETCH(int, history);
         Plot plot;
+        if (history) plot.SetHistoryLength(history);
         plot.resize(760, 420);
         plot.SetXSpan(10.0);
         plot.SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
@@ -100,7 +108,10 @@ class PlotLineTest : public QObject {
         for (int c = 0; c < canvas->graphCount(); ++c) {
             const Difference difference =
                 Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
-            QVERIFY2(difference.pixels > 4000 && difference.unmatched * 1000 <= difference.pixels,
+            // Columns are aligned to x, not to this frame's pixels: a point
+            // near a column's edge may move by one pixel, and a line's steps
+            // with it.
+            QVERIFY2(difference.pixels > 2500 && difference.unmatched * 1000 <= difference.pixels,
                      qPrintable(QString("channel %1: %2 of %3 pixels unmatched")
                                     .arg(c)
                                     .arg(difference.unmatched)
