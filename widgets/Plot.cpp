@@ -10,6 +10,7 @@
 
 #include "qcustomplot.h"
 #include "widgets/PlotHistory.h"
+#include "widgets/PlotLegendItem.h"
 #include "widgets/PlotLine.h"
 
 QColor Plot::ChannelColour(int index) {
@@ -128,6 +129,8 @@ int Plot::AddChannel(const QString& title, PlotAxis axis) {
     Channel channel{title, axis, std::make_unique<PlotHistory>(historyLength_), nullptr};
     // The plot owns the graph from here (it registers itself).
     channel.graph = new PlotLine(canvas_->xAxis, ValueAxis(axis), channel.history.get());
+    canvas_->legend->removeItem(canvas_->legend->itemWithPlottable(channel.graph));
+    canvas_->legend->addItem(new PlotLegendItem(canvas_->legend, channel.graph));
     channel.graph->setName(title);
     // Paused, a new channel shows nothing until the plot resumes.
     channel.graph->setData(paused_ ? QSharedPointer<QCPGraphDataContainer>::create()

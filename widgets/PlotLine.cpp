@@ -15,6 +15,25 @@ int PixelOf(double position) {
     return static_cast<int>(std::floor(std::clamp(position, -1e8, 1e8) + 0.5));
 }
 
+// Positions along an axis in pixels; a linear axis as offset and scale,
+// without a call for each value.
+class PixelMap {
+  public:
+    PixelMap(const QCPAxis* axis, double shift)
+        : axis_(axis), linear_(axis->scaleType() == QCPAxis::stLinear), shift_(shift) {
+        offset_ = axis->coordToPixel(0.0) + shift;
+        scale_ = axis->coordToPixel(1.0) + shift - offset_;
+    }
+    int operator()(double value) const {
+        return PixelOf(linear_ ? offset_ + value * scale_ : axis_->coordToPixel(value) + shift_);
+    }
+
+  private:
+    const QCPAxis* axis_;
+    bool linear_;
+    double shift_, offset_ = 0.0, scale_ = 0.0;
+};
+
 // One column's pixel rows, and how it joins the next.
 struct Run {
     int x, top, bottom;  // top <= bottom
@@ -71,11 +90,11 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     columns_.Update(*history_, width, range.lower, range.upper);
 
     const QTransform device = painter->deviceTransform();
-    const auto pixelColumn = [&](qint64 index) {  // centred on x = (index + 0.5) * width
-        return PixelOf(key->coordToPixel((static_cast<double>(index) + 0.5) * columns_.Width()) +
-                       device.dx());
+    const PixelMap x(key, device.dx()), row(value, device.dy());
+    // Column i is centred on x = (i + 0.5) * width.
+    const auto pixelColumn = [&](qint64 index) {
+        return x((static_cast<double>(index) + 0.5) * columns_.Width());
     };
-    const auto row = [&](double y) { return PixelOf(value->coordToPixel(y) + device.dy()); };
     std::vector<Run> runs;
     runs.reserve(columns_.Columns().size());
     for (const PlotColumns::Column& column : columns_.Columns()) {

@@ -16,6 +16,7 @@ class PlotLine : public QCPGraph {
     PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* history);
 
     void SetQuick(bool quick) { quick_ = quick; }
+    void DrawIcon(QCPPainter* painter, const QRectF& rect) const { drawLegendIcon(painter, rect); }
 
   protected:
     void draw(QCPPainter* painter) override;

@@ -118,6 +118,29 @@ class PlotLineTest : public QObject {
                                     .arg(difference.pixels)));
         }
     }
+
+    // Live channels' legend entries lay their titles out once; they look as
+    // the library's own entries do.
+    void legendEntriesLookAsTheLibrarys() {
+        Plot plot;
+        plot.resize(500, 300);
+        plot.AddChannel("speed [rpm]");
+        plot.AddChannel("torque (%)", PlotAxis::Y2);
+        plot.show();
+        plot.DrawNow();
+        auto* canvas = plot.findChild<QCustomPlot*>();
+        const QRect legend = canvas->legend->outerRect();
+        const QImage ours = canvas->grab(legend).toImage();
+
+        for (int c = 0; c < canvas->graphCount(); ++c) {
+            QCPGraph* graph = canvas->graph(c);
+            canvas->legend->removeItem(canvas->legend->itemWithPlottable(graph));
+            canvas->legend->addItem(new QCPPlottableLegendItem(canvas->legend, graph));
+        }
+        canvas->replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(canvas->legend->outerRect(), legend);
+        QCOMPARE(ours, canvas->grab(legend).toImage());
+    }
 };
 
 QTEST_MAIN(PlotLineTest)
