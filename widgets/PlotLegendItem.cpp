@@ -17,8 +17,8 @@ const PlotLegendItem::Title& PlotLegendItem::CurrentTitle() const {
         title_.name = line_->name();
         title_.font = font;
         title_.iconHeight = iconHeight;
-        title_.bounds = QFontMetrics(font).boundingRect(0, 0, 0, iconHeight, Qt::TextDontClip,
-                                                        title_.name);
+        title_.bounds =
+            QFontMetrics(font).boundingRect(0, 0, 0, iconHeight, Qt::TextDontClip, title_.name);
         title_.text.setText(title_.name);
         title_.text.prepare(QTransform(), font);
     }
@@ -38,8 +38,8 @@ void PlotLegendItem::draw(QCPPainter* painter) {
     const QSize icon = mParentLegend->iconSize();
     painter->setFont(title.font);
     painter->setPen(QPen(getTextColor()));
-    painter->drawStaticText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(),
-                            mRect.y(), title.text);
+    painter->drawStaticText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(),
+                            title.text);
 
     const QRect iconRect(mRect.topLeft(), icon);
     painter->save();

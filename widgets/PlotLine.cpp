@@ -34,16 +34,9 @@ class PixelMap {
     double shift_, offset_ = 0.0, scale_ = 0.0;
 };
 
-// One column's pixel rows, and how it joins the next.
-struct Run {
-    int x, top, bottom;  // top <= bottom
-    int first, last;     // rows of its first and last value
-    bool joined;         // to the run before
-};
-
 // A one-pixel line between neighbouring columns is a vertical run split at
 // its middle row: the upper part in one column, the rest in the other.
-void JoinNeighbours(Run& left, Run& right) {
+void JoinNeighbours(PlotLine::Run& left, PlotLine::Run& right) {
     const int a = left.last, b = right.first;
     if (a == b) return;
     const int middle = std::min(a, b) + std::abs(b - a) / 2;
@@ -84,25 +77,9 @@ bool PlotLine::CanDrawColumns(const QCPPainter& painter) const {
 
 void PlotLine::DrawColumns(QCPPainter* painter) {
     const QCPAxis* key = mKeyAxis.data();
-    const QCPAxis* value = mValueAxis.data();
     const QCPRange range = key->range();
-    const double width = range.size() / key->axisRect()->width();
-    columns_.Update(*history_, width, range.lower, range.upper);
-
-    const QTransform device = painter->deviceTransform();
-    const PixelMap x(key, device.dx()), row(value, device.dy());
-    // Column i is centred on x = (i + 0.5) * width.
-    const auto pixelColumn = [&](qint64 index) {
-        return x((static_cast<double>(index) + 0.5) * columns_.Width());
-    };
-    std::vector<Run> runs;
-    runs.reserve(columns_.Columns().size());
-    for (const PlotColumns::Column& column : columns_.Columns()) {
-        const int top = row(column.high), bottom = row(column.low);
-        runs.push_back({pixelColumn(column.index), std::min(top, bottom), std::max(top, bottom),
-                        row(column.first), row(column.last), column.joined && !runs.empty()});
-    }
-
+    columns_.Update(*history_, range.size() / key->axisRect()->width(), range.lower, range.upper);
+    std::vector<Run> runs = PixelRuns(painter->deviceTransform());
     QVector<QLine> links;  // lines that cross columns without points
     for (std::size_t i = 1; i < runs.size(); ++i) {
         if (!runs[i].joined) continue;
@@ -116,13 +93,13 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         // A lone value between two gaps draws nothing, as a line of one point would.
         const bool linked = runs[i].joined || (i + 1 < runs.size() && runs[i + 1].joined);
-        if (linked || columns_.Columns()[i].count > 1)
+        if (linked || runs[i].count > 1)
             rects.append(QRect(runs[i].x, runs[i].top, 1, runs[i].bottom - runs[i].top + 1));
     }
 
     painter->save();
     painter->setAntialiasing(false);
-    painter->setWorldTransform(QTransform());  // positions above are device pixels
+    painter->setWorldTransform(QTransform());  // the runs are in device pixels
     painter->setPen(Qt::NoPen);
     painter->setBrush(mPen.color());
     painter->drawRects(rects);  // one-pixel-wide rectangles of one colour are plain fills
@@ -131,4 +108,18 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     painter->setPen(pen);
     painter->drawLines(links);
     painter->restore();
+}
+
+std::vector<PlotLine::Run> PlotLine::PixelRuns(const QTransform& device) const {
+    const PixelMap x(mKeyAxis.data(), device.dx()), row(mValueAxis.data(), device.dy());
+    std::vector<Run> runs;
+    runs.reserve(columns_.Columns().size());
+    for (const PlotColumns::Column& column : columns_.Columns()) {
+        const int top = row(column.high), bottom = row(column.low);
+        // Column i is centred on x = (i + 0.5) * width.
+        const int left = x((static_cast<double>(column.index) + 0.5) * columns_.Width());
+        runs.push_back({left, std::min(top, bottom), std::max(top, bottom), row(column.first),
+                        row(column.last), column.count, column.joined && !runs.empty()});
+    }
+    return runs;
 }

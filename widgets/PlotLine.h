@@ -5,6 +5,8 @@
 // the cost. Every other frame (the smooth one, pictures, a paused or zoomed
 // view) is the library's own drawing.
 
+#include <vector>
+
 #include "qcustomplot.h"
 #include "widgets/PlotColumns.h"
 
@@ -16,6 +18,14 @@ class PlotLine : public QCPGraph {
     PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* history);
 
     void SetQuick(bool quick) { quick_ = quick; }
+
+    // One column's pixel rows, and how it joins the one before.
+    struct Run {
+        int x, top, bottom;  // top <= bottom
+        int first, last;     // rows of its first and last value
+        int count;           // values in it
+        bool joined;         // to the run before
+    };
     void DrawIcon(QCPPainter* painter, const QRectF& rect) const { drawLegendIcon(painter, rect); }
 
   protected:
@@ -24,6 +34,7 @@ class PlotLine : public QCPGraph {
   private:
     bool CanDrawColumns(const QCPPainter& painter) const;
     void DrawColumns(QCPPainter* painter);
+    std::vector<Run> PixelRuns(const QTransform& device) const;
 
     const PlotHistory* history_;
     PlotColumns columns_;
