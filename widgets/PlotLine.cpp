@@ -12,7 +12,10 @@ namespace {
 // one-pixel lines round it. The clamp keeps values far off the axis defined
 // and still off the picture.
 int PixelOf(double position) {
-    return static_cast<int>(std::floor(std::clamp(position, -1e8, 1e8) + 0.5));
+    if (std::isnan(position)) return -(1 << 28);  // off the picture
+    const double clamped = std::clamp(position, -1e8, 1e8) + 0.5;
+    const int truncated = static_cast<int>(clamped);
+    return truncated - (clamped < truncated ? 1 : 0);  // floor, without a library call
 }
 
 // Positions along an axis in pixels; a linear axis as offset and scale,
@@ -79,8 +82,10 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     const QCPAxis* key = mKeyAxis.data();
     const QCPRange range = key->range();
     columns_.Update(*history_, range.size() / key->axisRect()->width(), range.lower, range.upper);
-    std::vector<Run> runs = PixelRuns(painter->deviceTransform());
-    QVector<QLine> links;  // lines that cross columns without points
+    std::vector<Run>& runs = runs_;
+    PixelRuns(painter->deviceTransform());
+    QVector<QLine>& links = links_;  // lines that cross columns without points
+    links.clear();
     for (std::size_t i = 1; i < runs.size(); ++i) {
         if (!runs[i].joined) continue;
         if (runs[i].x - runs[i - 1].x == 1)
@@ -88,8 +93,8 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
         else
             links.append(QLine(runs[i - 1].x, runs[i - 1].last, runs[i].x, runs[i].first));
     }
-    QVector<QRect> rects;
-    rects.reserve(static_cast<int>(runs.size()));
+    QVector<QRect>& rects = rects_;
+    rects.clear();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         // A lone value between two gaps draws nothing, as a line of one point would.
         const bool linked = runs[i].joined || (i + 1 < runs.size() && runs[i + 1].joined);
@@ -110,10 +115,10 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     painter->restore();
 }
 
-std::vector<PlotLine::Run> PlotLine::PixelRuns(const QTransform& device) const {
+void PlotLine::PixelRuns(const QTransform& device) {
     const PixelMap x(mKeyAxis.data(), device.dx()), row(mValueAxis.data(), device.dy());
-    std::vector<Run> runs;
-    runs.reserve(columns_.Columns().size());
+    std::vector<Run>& runs = runs_;
+    runs.clear();
     for (const PlotColumns::Column& column : columns_.Columns()) {
         const int top = row(column.high), bottom = row(column.low);
         // Column i is centred on x = (i + 0.5) * width.
@@ -121,5 +126,4 @@ std::vector<PlotLine::Run> PlotLine::PixelRuns(const QTransform& device) const {
         runs.push_back({left, std::min(top, bottom), std::max(top, bottom), row(column.first),
                         row(column.last), column.count, column.joined && !runs.empty()});
     }
-    return runs;
 }

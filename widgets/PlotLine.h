@@ -34,9 +34,13 @@ class PlotLine : public QCPGraph {
   private:
     bool CanDrawColumns(const QCPPainter& painter) const;
     void DrawColumns(QCPPainter* painter);
-    std::vector<Run> PixelRuns(const QTransform& device) const;
+    void PixelRuns(const QTransform& device);  // into runs_
 
     const PlotHistory* history_;
     PlotColumns columns_;
+    // Kept between frames so a frame allocates nothing.
+    std::vector<Run> runs_;
+    QVector<QRect> rects_;
+    QVector<QLine> links_;
     bool quick_ = false;
 };
