@@ -308,7 +308,10 @@ void Plot::Draw() {
     if (streaming) settleTimer_.start(kSettleMs);
     // Only this frame's lines are drawn from columns; any other drawing (a
     // picture, the library's own replot on a drag) draws every point.
-    for (Channel& channel : channels_) channel.graph->SetQuick(streaming);
+    // Overlays may lie between live lines, which then draw themselves.
+    PlotRaster* raster = streaming && overlays_.empty() ? &raster_ : nullptr;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        channels_[i].graph->SetQuick(streaming, raster, i + 1 == channels_.size());
     canvas_->replot(QCustomPlot::rpImmediateRefresh);
     for (Channel& channel : channels_) channel.graph->SetQuick(false);
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "widgets/PlotHistory.h"
+#include "widgets/PlotRaster.h"
 
 namespace {
 
@@ -58,10 +59,13 @@ PlotLine::PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* hist
     : QCPGraph(keyAxis, valueAxis), history_(history) {}
 
 void PlotLine::draw(QCPPainter* painter) {
-    if (quick_ && CanDrawColumns(*painter))
+    if (quick_ && CanDrawColumns(*painter)) {
         DrawColumns(painter);
-    else
-        QCPGraph::draw(painter);
+        if (raster_ && lastOnRaster_) raster_->Flush(painter);
+        return;
+    }
+    if (raster_) raster_->Flush(painter);  // the lines before this one lie under it
+    QCPGraph::draw(painter);
 }
 
 // Columns stand for device pixels of a plain horizontal, linear key axis and
@@ -102,6 +106,14 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
             rects.append(QRect(runs[i].x, runs[i].top, 1, runs[i].bottom - runs[i].top + 1));
     }
 
+    const QTransform device = painter->deviceTransform();
+    if (raster_) {
+        const QRectF clip =
+            painter->hasClipping() ? painter->clipBoundingRect() : QRectF(key->axisRect()->rect());
+        raster_->Add(painter, device.mapRect(clip).toAlignedRect(), rects, links,
+                     mPen.color().rgba());
+        return;
+    }
     painter->save();
     painter->setAntialiasing(false);
     painter->setWorldTransform(QTransform());  // the runs are in device pixels

@@ -11,13 +11,20 @@
 #include "widgets/PlotColumns.h"
 
 class PlotHistory;
+class PlotRaster;
 
 class PlotLine : public QCPGraph {
     Q_OBJECT
   public:
     PlotLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const PlotHistory* history);
 
-    void SetQuick(bool quick) { quick_ = quick; }
+    // Quick frames may gather the lines in a shared raster; the last live
+    // line of the frame lays it over the plot.
+    void SetQuick(bool quick, PlotRaster* raster = nullptr, bool last = false) {
+        quick_ = quick;
+        raster_ = raster;
+        lastOnRaster_ = last;
+    }
 
     // One column's pixel rows, and how it joins the one before.
     struct Run {
@@ -43,4 +50,6 @@ class PlotLine : public QCPGraph {
     QVector<QRect> rects_;
     QVector<QLine> links_;
     bool quick_ = false;
+    PlotRaster* raster_ = nullptr;
+    bool lastOnRaster_ = false;
 };

@@ -1,3 +1,4 @@
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -68,11 +69,14 @@ class PlotLineTest : public QObject {
         QTest::addColumn<bool>("changeSpan");
         QTest::addColumn<bool>("insertIntoThePast");
         QTest::addColumn<int>("history");
-        QTest::newRow("scrolling") << 14000 << false << false << 0;
-        QTest::newRow("sparse points in view") << 10600 << false << false << 0;
-        QTest::newRow("span changed while streaming") << 14000 << true << false << 0;
-        QTest::newRow("a point put before the newest") << 14000 << false << true << 0;
-        QTest::newRow("history shorter than the view") << 14000 << false << false << 5000;
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("scrolling") << 14000 << false << false << 0 << false;
+        QTest::newRow("sparse points in view") << 10600 << false << false << 0 << false;
+        QTest::newRow("span changed while streaming") << 14000 << true << false << 0 << false;
+        QTest::newRow("a point put before the newest") << 14000 << false << true << 0 << false;
+        QTest::newRow("history shorter than the view") << 14000 << false << false << 5000 << false;
+        // With a capture loaded each line draws itself in its place.
+        QTest::newRow("capture overlay loaded") << 14000 << false << false << 0 << true;
     }
 
     void quickFramesDrawWhatEveryPointDraws() {
@@ -80,6 +84,7 @@ class PlotLineTest : public QObject {
         QFETCH(bool, changeSpan);
         QFETCH(bool, insertIntoThePast);
         QFETCH(int, history);
+        QFETCH(bool, overlay);
         Plot plot;
         if (history) plot.SetHistoryLength(history);
         plot.resize(760, 420);
@@ -95,9 +100,15 @@ class PlotLineTest : public QObject {
             Feed(plot, i, std::min(i + 37, milliseconds));
             if (changeSpan && i == 11988) plot.SetXSpan(7.5);
             if (insertIntoThePast && i == 13135) plot.AddPoint(0, 9.5005, 0.0);
+            if (overlay && i == 1998) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath("start.vrx5plot");
+                QVERIFY(plot.SaveCapture(path) && plot.LoadCaptureOverlay(path));
+            }
             plot.DrawNow();
         }
         QVERIFY(!plot.LastDrawSmooth());
+        QCOMPARE(plot.OverlayChannelCount(), overlay ? 2 : 0);
         const QImage quick = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
         for (int c = 0; c < canvas->graphCount(); ++c) canvas->graph(c)->setAdaptiveSampling(false);
@@ -105,7 +116,7 @@ class PlotLineTest : public QObject {
         const QImage plain = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
         const QRect area = canvas->axisRect()->rect();
-        for (int c = 0; c < canvas->graphCount(); ++c) {
+        for (int c = 0; c < plot.ChannelCount(); ++c) {
             const Difference difference =
                 Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
             // Columns are aligned to x, not to this frame's pixels: a point
