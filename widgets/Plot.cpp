@@ -314,6 +314,7 @@ void Plot::Draw() {
         channels_[i].graph->SetQuick(streaming, raster, i + 1 == channels_.size());
     canvas_->replot(QCustomPlot::rpImmediateRefresh);
     for (Channel& channel : channels_) channel.graph->SetQuick(false);
+    raster_.Drop();
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;
     lastDrawCpuMs_ = (std::clock() - cpuAtStart) * 1000.0 / CLOCKS_PER_SEC;
     sinceDraw_.start();

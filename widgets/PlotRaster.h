@@ -19,6 +19,8 @@ class PlotRaster {
              const QVector<QLine>& lines, QRgb colour);
     // Lays what was added since over what the painter holds.
     void Flush(QPainter* painter);
+    // What was not laid over by the end of a frame is not carried into the next.
+    void Drop() { pending_ = false; }
 
   private:
     void Begin(const QRect& area);
