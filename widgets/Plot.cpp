@@ -10,6 +10,8 @@
 
 #include "qcustomplot.h"
 #include "widgets/PlotHistory.h"
+#include "widgets/PlotLegendItem.h"
+#include "widgets/PlotLine.h"
 
 QColor Plot::ChannelColour(int index) {
     // Distinct on a white background and in print.
@@ -125,7 +127,10 @@ bool Plot::ValidChannel(int channel) const {
 
 int Plot::AddChannel(const QString& title, PlotAxis axis) {
     Channel channel{title, axis, std::make_unique<PlotHistory>(historyLength_), nullptr};
-    channel.graph = canvas_->addGraph(canvas_->xAxis, ValueAxis(axis));
+    // The plot owns the graph from here (it registers itself).
+    channel.graph = new PlotLine(canvas_->xAxis, ValueAxis(axis), channel.history.get());
+    canvas_->legend->removeItem(canvas_->legend->itemWithPlottable(channel.graph));
+    canvas_->legend->addItem(new PlotLegendItem(canvas_->legend, channel.graph));
     channel.graph->setName(title);
     // Paused, a new channel shows nothing until the plot resumes.
     channel.graph->setData(paused_ ? QSharedPointer<QCPGraphDataContainer>::create()
@@ -301,7 +306,15 @@ void Plot::Draw() {
     canvas_->setNotAntialiasedElements(streaming ? QCP::aePlottables : QCP::aeNone);
     SetLineWidth(streaming ? kQuickLineWidth : kSmoothLineWidth);
     if (streaming) settleTimer_.start(kSettleMs);
+    // Only this frame's lines are drawn from columns; any other drawing (a
+    // picture, the library's own replot on a drag) draws every point.
+    // Overlays may lie between live lines, which then draw themselves.
+    PlotRaster* raster = streaming && overlays_.empty() ? &raster_ : nullptr;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        channels_[i].graph->SetQuick(streaming, raster, i + 1 == channels_.size());
     canvas_->replot(QCustomPlot::rpImmediateRefresh);
+    for (Channel& channel : channels_) channel.graph->SetQuick(false);
+    raster_.Drop();
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;
     lastDrawCpuMs_ = (std::clock() - cpuAtStart) * 1000.0 / CLOCKS_PER_SEC;
     sinceDraw_.start();

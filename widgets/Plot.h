@@ -19,6 +19,7 @@
 
 #include "widgets/CaptureContext.h"
 #include "widgets/PlotAxis.h"
+#include "widgets/PlotRaster.h"
 
 class QAction;
 class QCPAxis;
@@ -32,6 +33,7 @@ class QMouseEvent;
 class QToolBar;
 class QWheelEvent;
 class PlotHistory;
+class PlotLine;
 class FrequencyView;
 struct PlotSeries;
 
@@ -151,7 +153,7 @@ class Plot : public QWidget {
         QString title;
         PlotAxis axis;
         std::unique_ptr<PlotHistory> history;
-        QCPGraph* graph;
+        PlotLine* graph;
     };
 
     void BuildUi();
@@ -219,6 +221,7 @@ class Plot : public QWidget {
     static constexpr double kQuickLineWidth = 1.0, kSmoothLineWidth = 1.2;
     double lineWidth_ = kSmoothLineWidth;
     bool dataSinceDraw_ = false;
+    PlotRaster raster_;  // the live lines of a quick frame
     QTimer frameTimer_;
     QTimer settleTimer_;
     QElapsedTimer sinceDraw_;

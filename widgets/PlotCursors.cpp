@@ -5,6 +5,7 @@
 #include "qcustomplot.h"
 #include "widgets/Plot.h"
 #include "widgets/PlotHistory.h"
+#include "widgets/PlotLine.h"
 #include "widgets/PlotReadout.h"
 
 namespace {

@@ -18,6 +18,8 @@ PlotHistory::PlotHistory(int limit)
 
 void PlotHistory::Append(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
+    // The container appends an entry whose key is not below the last one.
+    NoteAdded(1, data_->isEmpty() || x >= LastX());
     data_->add(QCPGraphData(x, y));
     Trim();
 }
@@ -32,6 +34,10 @@ void PlotHistory::Append(const QVector<double>& xs, const QVector<double>& ys) {
         if (!batch.isEmpty() && xs[i] < batch.last().key) sorted = false;
         batch.append(QCPGraphData(xs[i], ys[i]));
     }
+    if (batch.isEmpty()) return;
+    // A batch starting at the last key may go in front of it; that counts as
+    // a change before the end.
+    NoteAdded(batch.size(), data_->isEmpty() || (sorted && batch.first().key > LastX()));
     data_->add(batch, sorted);
     Trim();
 }
@@ -40,6 +46,7 @@ void PlotHistory::AppendGap(double x) {
     if (!std::isfinite(x) || data_->isEmpty()) return;  // nothing to break
     const auto last = data_->constEnd() - 1;
     if (std::isnan(last->value) && x >= last->key) return;  // already broken here
+    NoteAdded(1, x >= last->key);
     data_->add(QCPGraphData(x, std::nan("")));
     ++gaps_;
 }
@@ -47,6 +54,14 @@ void PlotHistory::AppendGap(double x) {
 void PlotHistory::Clear() {
     data_->clear();
     gaps_ = 0;
+    tally_ = {tally_.revision + 1, 0, 0};
+}
+
+void PlotHistory::NoteAdded(int count, bool atEnd) {
+    if (atEnd)
+        tally_.appended += static_cast<quint64>(count);
+    else
+        tally_ = {tally_.revision + 1, tally_.appended - tally_.removed + count, 0};
 }
 
 void PlotHistory::SetLimit(int points) {
@@ -85,4 +100,5 @@ void PlotHistory::Trim() {
     }
     data_->RemoveFront(remove);
     gaps_ -= gapsRemoved;
+    tally_.removed += static_cast<quint64>(remove);
 }

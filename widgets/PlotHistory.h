@@ -33,11 +33,24 @@ class PlotHistory {
     // The container the drawn graph shares.
     QSharedPointer<QCPGraphDataContainer> Data() const;
 
+    // How the entries changed, for drawings that keep what they worked out
+    // from them: entries added after the last one are numbered in order (the
+    // first held has number `removed`); anything else (an entry put before
+    // the end, a clear) starts a new revision and the numbering again.
+    struct Tally {
+        quint64 revision = 0;
+        quint64 appended = 0;  // the number the next entry at the end gets
+        quint64 removed = 0;   // entries trimmed from the front
+    };
+    const Tally& Changes() const { return tally_; }
+
   private:
     class Container;
     void Trim();
+    void NoteAdded(int count, bool atEnd);
 
     QSharedPointer<Container> data_;
     int limit_;
     int gaps_ = 0;
+    Tally tally_;
 };

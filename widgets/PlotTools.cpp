@@ -10,6 +10,7 @@
 #include "qcustomplot.h"
 #include "widgets/Plot.h"
 #include "widgets/PlotHistory.h"
+#include "widgets/PlotLine.h"
 
 namespace {
 

@@ -1,0 +1,158 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "qcustomplot.h"
+#include "widgets/Plot.h"
+
+namespace {
+
+// Two 1 kHz channels with what a line must keep: a ripple, one-sample spikes,
+// a gap and a stretch of sparse points whose lines cross empty columns. The
+// channels keep to their own halves of the plot, so neither hides the other.
+double Sample(int channel, int i) {
+    const double t = i * 0.001;
+    if (i % 2500 == 1234) return channel == 0 ? 1180.0 : -1180.0;
+    return channel == 0 ? 600.0 + 440.0 * std::sin(2.0 * M_PI * 0.4 * t) + 60.0 * std::sin(t * 97.0)
+                        : -600.0 + 500.0 * std::sin(2.0 * M_PI * 1.3 * t + 1.0);
+}
+
+void Feed(Plot& plot, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        // Every 120 ms the lines cross empty columns; every 15 ms about one
+        // point falls in each column and the ripple steps several rows.
+        const bool shown = i < 8000 || i >= 10000 || i % (i < 9000 ? 120 : 15) == 0;
+        for (int c = 0; c < 2; ++c) {
+            if (c == 1 && i > 6400 && i < 6900) {
+                if (i == 6401) plot.AddGap(c, i * 0.001);
+                continue;
+            }
+            if (shown) plot.AddPoint(c, i * 0.001, Sample(c, i));
+        }
+    }
+}
+
+// Pixels of `colour` inside `area` in one picture that have no pixel of that
+// colour in the other at most two columns and one row away, both ways round.
+struct Difference {
+    int pixels = 0, unmatched = 0;
+};
+
+Difference Compare(const QImage& a, const QImage& b, QRgb colour, const QRect& area) {
+    const auto near = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (area.contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
+                    return true;
+        return false;
+    };
+    Difference difference;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (from->pixel(x, y) != colour) continue;
+                ++difference.pixels;
+                if (!near(*to, x, y)) ++difference.unmatched;
+            }
+    return difference;
+}
+
+}  // namespace
+
+// The quick frames of a running stream draw their lines from pixel columns
+// kept across frames; the picture must stay the one drawing every point gives.
+class PlotLineTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void quickFramesDrawWhatEveryPointDraws_data() {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<bool>("changeSpan");
+        QTest::addColumn<bool>("insertIntoThePast");
+        QTest::addColumn<int>("history");
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("scrolling") << 14000 << false << false << 0 << false;
+        QTest::newRow("sparse points in view") << 10600 << false << false << 0 << false;
+        QTest::newRow("span changed while streaming") << 14000 << true << false << 0 << false;
+        QTest::newRow("a point put before the newest") << 14000 << false << true << 0 << false;
+        QTest::newRow("history shorter than the view") << 14000 << false << false << 5000 << false;
+        // With a capture loaded each line draws itself in its place.
+        QTest::newRow("capture overlay loaded") << 14000 << false << false << 0 << true;
+    }
+
+    void quickFramesDrawWhatEveryPointDraws() {
+        QFETCH(int, milliseconds);
+        QFETCH(bool, changeSpan);
+        QFETCH(bool, insertIntoThePast);
+        QFETCH(int, history);
+        QFETCH(bool, overlay);
+        Plot plot;
+        if (history) plot.SetHistoryLength(history);
+        plot.resize(760, 420);
+        plot.SetXSpan(10.0);
+        plot.SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
+        plot.SetYRange(PlotAxis::Y2, -1200.0, 2400.0);
+        plot.AddChannel("ripple");
+        plot.AddChannel("swing", PlotAxis::Y2);
+        plot.show();
+        auto* canvas = plot.findChild<QCustomPlot*>();
+        // Frames every 37 ms of data, as a stream brings them.
+        for (int i = 0; i < milliseconds; i += 37) {
+            Feed(plot, i, std::min(i + 37, milliseconds));
+            if (changeSpan && i == 11988) plot.SetXSpan(7.5);
+            if (insertIntoThePast && i == 13135) plot.AddPoint(0, 9.5005, 0.0);
+            if (overlay && i == 1998) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath("start.vrx5plot");
+                QVERIFY(plot.SaveCapture(path) && plot.LoadCaptureOverlay(path));
+            }
+            plot.DrawNow();
+        }
+        QVERIFY(!plot.LastDrawSmooth());
+        QCOMPARE(plot.OverlayChannelCount(), overlay ? 2 : 0);
+        const QImage quick = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        for (int c = 0; c < canvas->graphCount(); ++c) canvas->graph(c)->setAdaptiveSampling(false);
+        canvas->replot(QCustomPlot::rpImmediateRefresh);
+        const QImage plain = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QRect area = canvas->axisRect()->rect();
+        for (int c = 0; c < plot.ChannelCount(); ++c) {
+            const Difference difference =
+                Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
+            // Columns are aligned to x, not to this frame's pixels: a point
+            // near a column's edge may move by one pixel, and a line's steps
+            // with it.
+            QVERIFY2(difference.pixels > 2500 && difference.unmatched * 1000 <= difference.pixels,
+                     qPrintable(QString("channel %1: %2 of %3 pixels unmatched")
+                                    .arg(c)
+                                    .arg(difference.unmatched)
+                                    .arg(difference.pixels)));
+        }
+    }
+
+    // Live channels' legend entries lay their titles out once; they look as
+    // the library's own entries do.
+    void legendEntriesLookAsTheLibrarys() {
+        Plot plot;
+        plot.resize(500, 300);
+        plot.AddChannel("speed [rpm]");
+        plot.AddChannel("torque (%)", PlotAxis::Y2);
+        plot.show();
+        plot.DrawNow();
+        auto* canvas = plot.findChild<QCustomPlot*>();
+        const QRect legend = canvas->legend->outerRect();
+        const QImage ours = canvas->grab(legend).toImage();
+
+        for (int c = 0; c < canvas->graphCount(); ++c) {
+            QCPGraph* graph = canvas->graph(c);
+            canvas->legend->removeItem(canvas->legend->itemWithPlottable(graph));
+            canvas->legend->addItem(new QCPPlottableLegendItem(canvas->legend, graph));
+        }
+        canvas->replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(canvas->legend->outerRect(), legend);
+        QCOMPARE(ours, canvas->grab(legend).toImage());
+    }
+};
+
+QTEST_MAIN(PlotLineTest)
+#include "PlotLineTest.moc"

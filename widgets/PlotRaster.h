@@ -1,0 +1,33 @@
+#pragma once
+// The live lines of one quick frame, written straight into one transparent
+// picture and laid over the plot at once. Filling a one-pixel-wide run
+// through the painter costs a call for every row; here a row is one store.
+
+#include <QImage>
+#include <QLine>
+#include <QRect>
+#include <QVector>
+
+class QPainter;
+
+class PlotRaster {
+  public:
+    // A line's runs (one pixel wide) and the lines between them, inside
+    // `area` (device pixels); a line of another area first lays the others
+    // over what `painter` holds.
+    void Add(QPainter* painter, const QRect& area, const QVector<QRect>& runs,
+             const QVector<QLine>& lines, QRgb colour);
+    // Lays what was added since over what the painter holds.
+    void Flush(QPainter* painter);
+    // What was not laid over by the end of a frame is not carried into the next.
+    void Drop() { pending_ = false; }
+
+  private:
+    void Begin(const QRect& area);
+    void FillColumns(const QVector<QRect>& runs, QRgb colour);
+    void DrawLines(const QVector<QLine>& lines, QRgb colour);
+
+    QRect area_;
+    QImage image_;
+    bool pending_ = false;
+};
