@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     window->findChild<QComboBox*>("Combo5")->setCurrentIndex(1);
     window->findChild<QComboBox*>("Combo6")->setCurrentIndex(4);
     window->findChild<QSpinBox*>("SpinEdit_TimeSelect")->setValue(1);
+    RunFor(500);  // the graph page drawn for the first time: not part of the stream
 
     double worstStallMs = 0;
     QElapsedTimer sinceTick;
