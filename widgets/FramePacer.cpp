@@ -15,7 +15,7 @@ FramePacer::FramePacer(QWidget* window) : QObject(window), window_(window) {
 // been repainted, and the changes gather in its dirty region meanwhile.
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_ || event->type() != QEvent::UpdateRequest) return false;
-    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kFrameMs) {
+    if (!FrameDue()) {
         if (!frame_.isActive()) frame_.start(static_cast<int>(kFrameMs - sinceRepaint_.elapsed()));
         ++held_;
         return true;

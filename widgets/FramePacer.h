@@ -21,7 +21,11 @@ class FramePacer : public QObject {
     explicit FramePacer(QWidget* window);
 
     bool Holding() const { return frame_.isActive(); }  // a repaint waits for its frame
-    int HeldRepaints() const { return held_; }          // repaints moved to a later frame so far
+    // A frame has passed since the last repaint: the next one is drawn at once.
+    bool FrameDue() const {
+        return !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kFrameMs;
+    }
+    int HeldRepaints() const { return held_; }  // repaints moved to a later frame so far
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,7 +31,7 @@ class FramePacerTest : public QObject {
         PaintCount lamp(*window.lamp), readout(*window.readout);
         lamp.Settle();
         readout.Settle();
-        QTest::qWait(FramePacer::kFrameMs * 2);  // a quiet spell
+        QVERIFY(QTest::qWaitFor([&] { return window.pacer->FrameDue(); }));  // a quiet spell
 
         window.lamp->update();  // drawn at once: nothing drawn for a frame
         QCoreApplication::processEvents();
@@ -58,7 +58,7 @@ class FramePacerTest : public QObject {
         Window window;
         PaintCount lamp(*window.lamp);
         lamp.Settle();
-        QTest::qWait(FramePacer::kFrameMs * 2);
+        QVERIFY(QTest::qWaitFor([&] { return window.pacer->FrameDue(); }));
         QCOMPARE(lamp.Take(), 0);
         QCOMPARE(window.pacer->Holding(), false);
     }
