@@ -16,7 +16,7 @@ class QuietHooks : public IEngineHooks {
     void SetTimeoutTimer(bool) override {}
     void ShowWarning(const std::string&) override {}
     void RestoreCursor() override {}
-    void PauseMs(int) override {}
+    void StartPause(int, std::function<void()> then) override { then(); }
 };
 
 // A drive that tripped twice before and then, braking hard from full speed,

@@ -317,6 +317,6 @@ void TMainForm::RestoreCursor() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
-void TMainForm::PauseMs(int ms) {
-    Pause::Sleep(ms);
+void TMainForm::StartPause(int ms, std::function<void()> then) {
+    Pause::After(ms, this, std::move(then));
 }

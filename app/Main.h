@@ -90,7 +90,7 @@ class TMainForm : public QMainWindow, public IEngineHooks {
     void SetTimeoutTimer(bool enabled) override;
     void ShowWarning(const std::string& text) override;
     void RestoreCursor() override;
-    void PauseMs(int ms) override;
+    void StartPause(int ms, std::function<void()> then) override;
 
   protected:
     void showEvent(QShowEvent* event) override;

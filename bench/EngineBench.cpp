@@ -19,7 +19,7 @@ struct NoHooks : IEngineHooks {
     void SetTimeoutTimer(bool) override {}
     void ShowWarning(const std::string&) override {}
     void RestoreCursor() override {}
-    void PauseMs(int) override {}
+    void StartPause(int, std::function<void()> then) override { then(); }
 };
 
 void BM_SetExchange(benchmark::State& state) {

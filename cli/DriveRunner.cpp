@@ -112,6 +112,11 @@ void DriveRunner::ShowWarning(const std::string& text) {
     warning_ = text;
 }
 
+void DriveRunner::StartPause(int ms, std::function<void()> then) {
+    PauseMs(ms);
+    then();
+}
+
 void DriveRunner::PauseMs(int ms) {
     Pause::Sleep(ms);
 }

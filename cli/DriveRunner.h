@@ -61,7 +61,9 @@ class DriveRunner : public QObject, public IEngineHooks {
     void SetTimeoutTimer(bool enabled) override;
     void ShowWarning(const std::string& text) override;
     void RestoreCursor() override {}
-    void PauseMs(int ms) override;
+    void StartPause(int ms, std::function<void()> then) override;
+    // A pause that blocks: nothing else needs the thread of a command-line run.
+    void PauseMs(int ms);
 
     // The status texts the engine set since the last ClearTexts().
     const std::string& StatusText() const { return status_; }

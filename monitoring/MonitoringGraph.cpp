@@ -106,8 +106,10 @@ void TFrm_Monitoring::ReadMonitorStream() {
     stream_.Write(comm_.ReadData.Data);
     rate_.Arrived(streamClock_.isValid() ? streamClock_.elapsed() : 0,
                   static_cast<int>(stream_.Written() - before));
-    if (comm_.ReadData.Data.size() < kShortStreamReply) Wait(comm_.PollDelayMs);
-    comm_.Request(Cmd::MOR, {});
+    // The pause after a short reply lets the drive gather samples; the window
+    // stays live meanwhile.
+    const bool shortReply = comm_.ReadData.Data.size() < kShortStreamReply;
+    comm_.RequestAfter(shortReply ? comm_.PollDelayMs : 0, Cmd::MOR, {});
 }
 
 // The plot timer: what arrived since the last tick, at most a budget of samples.

@@ -28,6 +28,7 @@ void TComm::SendCommand(const std::string& command, const std::string& data, con
     // Taken before a warning box can open: a reply handled while it is open may
     // send requests of its own, and those are no copies of this one.
     const bool resend = std::exchange(resending_, false);
+    pausing_ = false;  // a request sent meanwhile takes the link from a paused one
     ++sends_;
     nextIsAliveCheck_ = IsAliveCheck(command);
     LastCommand = command;
@@ -61,12 +62,40 @@ void TComm::SendCommand(const std::string& command, const std::string& data, con
 
 void TComm::Request(std::string_view command, std::string_view data) {
     const CommandDef* def = FindCommand(command);
-    Request(command, data, def ? def->answer : AwaitData);
+    Request(command, data, def ? def->answer : std::uint8_t{AwaitData});
 }
 
 void TComm::Request(std::string_view command, std::string_view data, std::uint8_t awaited) {
     SendData.Data = std::string(data);
     SendAwaiting(command, SendData.Data, awaited);
+}
+
+void TComm::RequestAfter(int pauseMs, std::string_view command, std::string_view data) {
+    const CommandDef* def = FindCommand(command);
+    RequestAfter(pauseMs, command, data, def ? def->answer : std::uint8_t{AwaitData});
+}
+
+void TComm::RequestAfter(int pauseMs, std::string_view command, std::string_view data,
+                         std::uint8_t awaited) {
+    if (pauseMs <= 0) {
+        Request(command, data, awaited);
+        return;
+    }
+    SendData.Command = std::string(command);
+    SendData.Data = std::string(data);
+    LinkState = awaited;
+    pausedAwaited_ = awaited;
+    pausing_ = true;
+    TimeoutTicks = 0;
+    hooks_.SetTimeoutTimer(false);
+    const unsigned pause = ++pauses_;
+    hooks_.StartPause(pauseMs, [this, pause] { EndPause(pause); });
+}
+
+void TComm::EndPause(unsigned pause) {
+    if (!pausing_ || pause != pauses_) return;  // cut short: another request or an abort came
+    pausing_ = false;
+    SendAwaiting(SendData.Command, SendData.Data, pausedAwaited_);
 }
 
 void TComm::Poll(std::string_view command, std::uint8_t awaited) {
@@ -101,7 +130,7 @@ void TComm::HandleChunk() {
         return;
     }
     CountReplies();
-    if (RxBuffer.empty()) return;
+    if (RxBuffer.empty() || pausing_) return;  // in a pause nothing is on the line to answer
     switch (LinkState) {
         case AwaitAck:
             OnAwaitAck();
@@ -169,10 +198,7 @@ void TComm::OnAwaitData() {
     try {
         const char first = FirstByte(RxBuffer);
         if (GraphTimeSelect != 0 && first == Frame::ACK) {
-            hooks_.PauseMs(PollDelayMs);
-            SendData.Data.clear();
-            SendCommand(SendData.Command, "");
-            LinkState = AwaitData;
+            RequestAfter(PollDelayMs, SendData.Command, "", AwaitData);
         } else if (first == Frame::STX) {
             if (RxBuffer.find(Frame::ETX, 1) != std::string::npos) {
                 FinishFrame();
@@ -308,6 +334,7 @@ void TComm::AbortExchange() {
     }
     SuppressSwitchEvents = 0;
     ContinuationKind = 0;
+    pausing_ = false;
     // A request held back never goes out; a reply kept back is not used. The
     // answers still owed are still owed.
     holdingRequest_ = false;
@@ -318,6 +345,7 @@ void TComm::AbortExchange() {
 }
 
 void TComm::AbandonExchange() {
+    pausing_ = false;
     holdingRequest_ = false;
     heldRequest_.clear();
     SettleLateReply();
@@ -329,6 +357,7 @@ void TComm::AbandonExchange() {
 }
 
 void TComm::ForgetOwedReplies() {
+    pausing_ = false;
     holdingRequest_ = false;
     heldRequest_.clear();
     lateChunks_.clear();
@@ -365,7 +394,7 @@ void TComm::HandleTimeout() {
         if (++quietTicks_ >= guardTicks_) ReleaseLateReply();
         return;
     }
-    if (LinkState == Idle || LinkState == ReplyDone) {
+    if (LinkState == Idle || LinkState == ReplyDone || pausing_) {
         // Nothing is awaited (a chain that ended on a US reply leaves the tick on,
         // and a tick posted before it was stopped still arrives): no resend.
         TimeoutTicks = 0;

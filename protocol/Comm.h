@@ -121,6 +121,15 @@ class TComm {
     // A send that wrote nothing leaves the link as SendCommand left it.
     void Request(std::string_view command, std::string_view data);
     void Request(std::string_view command, std::string_view data, std::uint8_t awaited);
+    // The same after a pause of `pauseMs` that leaves the user interface
+    // running. Meanwhile the link counts as busy (LinkState is `awaited`),
+    // nothing times out and what the line brings is stray; another request,
+    // an abort or an abandon ends the pause and the request is not sent.
+    void RequestAfter(int pauseMs, std::string_view command, std::string_view data);
+    void RequestAfter(int pauseMs, std::string_view command, std::string_view data,
+                      std::uint8_t awaited);
+    // True while a request waits out its pause.
+    bool Pausing() const { return pausing_; }
     // The same with empty data, SendData.Data kept (a progress or status poll
     // between the requests it belongs to).
     void Poll(std::string_view command, std::uint8_t awaited);
@@ -147,6 +156,7 @@ class TComm {
 
   private:
     void SendAwaiting(std::string_view command, const std::string& data, std::uint8_t awaited);
+    void EndPause(unsigned pause);
     void OnAck();
     void OnAwaitAck();
     void KeepWrittenValue();
@@ -215,4 +225,10 @@ class TComm {
     ReplyCounter lateReplies_;
     std::string lateChunks_;
     int lateCount_ = 0;
+    // A request waiting out its pause (RequestAfter), and the number of the
+    // pause, so that the end of one that was cut short is not taken for the
+    // end of the next.
+    bool pausing_ = false;
+    unsigned pauses_ = 0;
+    std::uint8_t pausedAwaited_ = Idle;
 };

@@ -14,6 +14,7 @@
 #include "protocol/Commands.h"
 
 bool TComm::Awaiting() const {
+    if (pausing_) return false;  // the request is not on the line yet
     return LinkState == AwaitAck || LinkState == AwaitData || LinkState == AwaitRest ||
            LinkState == AwaitAliveAck;
 }

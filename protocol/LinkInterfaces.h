@@ -3,6 +3,7 @@
 // the user-interface hooks of the main window, and the operations the task
 // windows offer to the reply path. Windows implement these; tests use doubles.
 
+#include <functional>
 #include <string>
 
 #include "protocol/StatusReply.h"
@@ -25,7 +26,10 @@ class IEngineHooks {
     virtual void SetTimeoutTimer(bool enabled) = 0;           // Timers1 channel 2
     virtual void ShowWarning(const std::string& text) = 0;    // warning box, Yes button
     virtual void RestoreCursor() = 0;                         // mouse cursor back to default
-    virtual void PauseMs(int ms) = 0;                         // a pause on the main thread
+    // A pause that leaves the user interface running: `then` is called on
+    // the main thread once `ms` have passed (at once, or after blocking, where
+    // nothing else needs the thread).
+    virtual void StartPause(int ms, std::function<void()> then) = 0;
 };
 
 // A parameter editor, or the store window, whose block read runs.

@@ -30,7 +30,7 @@ struct QuietHooks : IEngineHooks {
     void SetTimeoutTimer(bool) override {}
     void ShowWarning(const std::string&) override {}
     void RestoreCursor() override {}
-    void PauseMs(int) override {}
+    void StartPause(int, std::function<void()> then) override { then(); }
 };
 
 // Engine hooks that keep the status text.

@@ -34,7 +34,7 @@ class SilentHooks : public IEngineHooks {
     void SetTimeoutTimer(bool) override {}
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
     void RestoreCursor() override {}
-    void PauseMs(int) override {}
+    void StartPause(int, std::function<void()> then) override { then(); }
     std::string status;
     std::vector<std::string> warnings;
 };

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "monitoring/MonitoringFrm.h"
@@ -114,6 +115,49 @@ class GraphStreamE2ETest : public QObject {
                 QVERIFY2(std::abs(entries[i].x() - 0.005 * double(i)) < 1e-6,
                          qPrintable(QString::number(i)));
         }
+    }
+
+    // At time select 20 nearly every other reply is short, and the window then
+    // waits 200 ms before it asks again. The window stays live through the
+    // pause (a 10 ms timer keeps firing), and the drive is left alone for it:
+    // at most two requests for every pause begun.
+    void theWindowStaysLiveThroughThePause() {
+        PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = 115200});
+        drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "300"); });
+        AppSession s(drive, {.baud = 115200});
+        QVERIFY(s.GoOnLine());
+        TComm& engine = s.Engine();
+        auto* window = s.Open<TFrm_Monitoring>("Monitoring");
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(Child<ToggleSwitch>(window, "Sw_Monitoring")->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);
+        Child<QTabWidget>(window, "PageControl_Monitor")
+            ->setCurrentIndex(TFrm_Monitoring::GraphPage);
+        Child<QComboBox>(window, "Combo5")->setCurrentIndex(1);
+        Child<QComboBox>(window, "Combo6")->setCurrentIndex(4);
+        Child<QSpinBox>(window, "SpinEdit_TimeSelect")->setValue(20);
+
+        int ticksInPauses = 0, pausesBegun = 0;
+        bool wasPausing = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (engine.Pausing()) ++ticksInPauses;
+            if (engine.Pausing() && !wasPausing) ++pausesBegun;
+            wasPausing = engine.Pausing();
+        });
+        watch.start(10);
+        const std::size_t requestsBefore = drive.RequestLog().size();
+        Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(window->GraphPlot()->PointCount(0) >= 40, 20000);
+        Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(false);
+        watch.stop();
+        const std::size_t streamRequests = drive.RequestLog().size() - requestsBefore;
+        qInfo("%d ticks in %d pauses, %zu requests", ticksInPauses, pausesBegun, streamRequests);
+        QVERIFY(ticksInPauses > pausesBegun);
+        QVERIFY2(
+            streamRequests <= std::size_t(2 * pausesBegun + 2),
+            qPrintable(QString("%1 requests for %2 pauses").arg(streamRequests).arg(pausesBegun)));
+        QCOMPARE(engine.CommError, 0);
     }
 };
 

@@ -35,7 +35,10 @@ class RecordingHooks : public IEngineHooks {
     }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
     void RestoreCursor() override {}
-    void PauseMs(int ms) override { pausedMs += ms; }
+    void StartPause(int ms, std::function<void()> then) override {
+        pausedMs += ms;
+        then();
+    }
 
     std::vector<std::string> statusTexts;
     std::vector<std::string> warnings;

@@ -16,6 +16,7 @@
 
 #include "app/StatusFrm.h"
 #include "parameters/Parameter.h"
+#include "platform/Pause.h"
 #include "platform/ThreadTimers.h"
 #include "protocol/Comm.h"
 #include "sim/DriveSim.h"
@@ -52,7 +53,10 @@ class RecordingHooks : public IEngineHooks {
     void SetTimeoutTimer(bool enabled) override { timeoutTimer = enabled; }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
     void RestoreCursor() override {}
-    void PauseMs(int) override {}
+    void StartPause(int ms, std::function<void()> then) override {
+        Pause::Sleep(ms);  // skipped in the window tests: only the time is added up
+        then();
+    }
 
     std::string status;
     bool timeoutTimer = false;

@@ -38,7 +38,19 @@ struct FakeHooks : IEngineHooks {
         if (whileWarning) std::exchange(whileWarning, {})();
     }
     void RestoreCursor() override {}
-    void PauseMs(int ms) override { pausedMs += ms; }
+    // A pause runs out when the test says so (`EndPause`), or at once when `pauseAtOnce`.
+    bool pauseAtOnce = true;
+    std::function<void()> pauseEnd;
+    void StartPause(int ms, std::function<void()> then) override {
+        pausedMs += ms;
+        if (pauseAtOnce)
+            then();
+        else
+            pauseEnd = std::move(then);
+    }
+    void EndPause() {
+        if (pauseEnd) std::exchange(pauseEnd, {})();
+    }
 };
 
 // A block reader that records its steps and, like the real ones, sends the next address.

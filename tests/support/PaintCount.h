@@ -20,7 +20,7 @@ class PaintCount : public QObject {
     int Take() {
         QCoreApplication::processEvents();
         if (const auto* pacer = widget_.window()->findChild<FramePacer*>()) {
-            QTest::qWaitFor([pacer] { return !pacer->Holding(); }, 1000);
+            (void)QTest::qWaitFor([pacer] { return !pacer->Holding(); }, 1000);
             QCoreApplication::processEvents();
         }
         const int count = count_;
