@@ -39,6 +39,14 @@ double ResidentMb() {
     return resident * 4096.0 / (1024 * 1024);
 }
 
+double StealMs() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return steal * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 std::set<pid_t> ThreadIds() {
     std::set<pid_t> ids;
     DIR* tasks = opendir("/proc/self/task");

@@ -29,6 +29,11 @@ double ThreadCpuMs();
 // The process's resident memory.
 double ResidentMb();
 
+// The time the machine's hypervisor gave to others while this machine had
+// work (steal, from /proc/stat), in ms since boot. A run with much of it
+// measures the host as much as the program.
+double StealMs();
+
 // The ids of the process's threads now.
 std::set<pid_t> ThreadIds();
 

@@ -6,7 +6,8 @@
 // overwrote, the main thread's CPU time as a share of one core, the
 // process's resident memory at start and end (the stand-in drive runs in
 // the same process), the longest the main thread left a 10 ms timer waiting
-// (its worst stall), and the processor time of the main thread, the
+// (its worst stall) and its own processor time in that span, the plot's
+// frames, the machine's steal time, and the processor time of the main thread, the
 // program's other threads and the stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
@@ -65,26 +66,43 @@ int main(int argc, char** argv) {
     window->findChild<QSpinBox*>("SpinEdit_TimeSelect")->setValue(1);
     RunFor(500);  // the graph page drawn for the first time: not part of the stream
 
-    double worstStallMs = 0;
+    // The longest plot frame, and the longest a 10 ms timer was kept waiting
+    // (the worst stall: the main thread's own work, or the machine's
+    // scheduling, which the steal time shows).
+    Plot* plot = window->GraphPlot();
+    double longestFrameMs = 0;
+    int frames = 0;
+    QObject::connect(plot, &Plot::Drawn, [&] {
+        longestFrameMs = std::max(longestFrameMs, plot->LastDrawMs());
+        ++frames;
+    });
+    double worstStallMs = 0, stallCpuMs = 0, cpuAtTick = 0;
     QElapsedTimer sinceTick;
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        worstStallMs = std::max(worstStallMs, sinceTick.nsecsElapsed() / 1e6 - 10.0);
+        const double lateMs = sinceTick.nsecsElapsed() / 1e6 - 10.0;
+        const double cpuNow = ThreadCpuMs();
+        if (lateMs > worstStallMs) stallCpuMs = cpuNow - cpuAtTick;
+        worstStallMs = std::max(worstStallMs, lateMs);
+        cpuAtTick = cpuNow;
         sinceTick.start();
     });
     const double rssStart = ResidentMb();
     const double cpuStart = ThreadCpuMs();
+    const double stealStart = Bench::StealMs();
     const Bench::CpuSplit splitStart = meter.Now();
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
+    cpuAtTick = ThreadCpuMs();
     watch.start(10);
     window->findChild<ToggleSwitch*>("Sw_Monitoring")->setChecked(true);
     RunFor(seconds * 1000.0);
     const double cpuMs = ThreadCpuMs() - cpuStart;
     const Bench::CpuSplit split = meter.Now() - splitStart;
     const double wallMs = wall.nsecsElapsed() / 1e6;
+    const double stealMs = Bench::StealMs() - stealStart;
     const double rssEnd = ResidentMb();
     const bool ok =
         window->findChild<ToggleSwitch*>("Sw_Monitoring")->isChecked() && s.Engine().CommError == 0;
@@ -110,8 +128,10 @@ int main(int argc, char** argv) {
         static_cast<long long>(ring.Overwritten()), static_cast<long long>(window->Unplottable()));
     std::printf(
         "main thread cpu %.2f%% of one core; resident %.1f MB at start, %.1f MB at end; worst "
-        "stall %.1f ms\n",
-        100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs);
+        "stall %.1f ms (its own CPU %.1f ms)\n",
+        100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs, stallCpuMs);
+    std::printf("%d plot frames, the longest %.1f ms; the machine's steal %.0f ms\n", frames,
+                longestFrameMs, stealMs);
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
     std::printf(
         "main thread %.2f%% (system %.2f%%), the program's other threads %.2f%%, the stand-in "

@@ -67,7 +67,9 @@ TEST(StreamPause, WhatTakesTheLinkOverEndsThePauseForGood) {
         std::function<void(TComm&)> takeOver;
         std::vector<std::string> written;  // after the stream's first request
     } cases[] = {
-        {"another request", [](TComm& c) { c.Request("STS", ""); }, {Frame::BuildRequest("STS", "")}},
+        {"another request",
+         [](TComm& c) { c.Request("STS", ""); },
+         {Frame::BuildRequest("STS", "")}},
         {"the window abandons the exchange", [](TComm& c) { c.AbandonExchange(); }, {}},
         {"an abort", [](TComm& c) { c.AbortExchange(); }, {}},
         {"a fresh port", [](TComm& c) { c.ForgetOwedReplies(); }, {}},
