@@ -318,5 +318,5 @@ void TMainForm::RestoreCursor() {
 }
 
 void TMainForm::StartPause(int ms, std::function<void()> then) {
-    Pause::After(ms, this, std::move(then));
+    pauseTimer_.Start(ms, std::move(then));
 }

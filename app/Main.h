@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/Pause.h"
 #include "protocol/Comm.h"
 
 class ClockDisplay;
@@ -141,6 +142,7 @@ class TMainForm : public QMainWindow, public IEngineHooks {
 
     Options options_;
     std::unique_ptr<TComm> engine_;
+    PauseTimer pauseTimer_;  // the engine's pause before a stream is asked again
     std::map<ChildWindow, ChildCommand> children_;
     int blinkCount_ = 0;
     bool lossReported_ = false;  // the send that met the lost line has shown its warning

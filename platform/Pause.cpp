@@ -1,6 +1,5 @@
 #include "platform/Pause.h"
 
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,15 +22,6 @@ void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void After(int ms, QObject* context, std::function<void()> then) {
-    if (ms <= 0 || skipping) {
-        if (ms > 0) skippedMs += ms;
-        then();
-        return;
-    }
-    QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(then));
-}
-
 void SetSkipping(bool skip) {
     skipping = skip;
 }
@@ -41,3 +31,23 @@ long long SkippedMs() {
 }
 
 }  // namespace Pause
+
+PauseTimer::PauseTimer() {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (auto then = std::exchange(then_, {})) then();
+    });
+}
+
+void PauseTimer::Start(int ms, std::function<void()> then) {
+    if (ms <= 0 || skipping) {
+        timer_.stop();
+        then_ = {};
+        Pause::Sleep(ms);
+        then();
+        return;
+    }
+    then_ = std::move(then);
+    timer_.start(ms);
+}
