@@ -12,6 +12,7 @@
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotLegendItem.h"
 #include "widgets/PlotLine.h"
+#include "widgets/PlotTitle.h"
 
 QColor Plot::ChannelColour(int index) {
     // Distinct on a white background and in print.
@@ -63,7 +64,7 @@ void Plot::BuildUi() {
     layout->addWidget(readout_);
 
     canvas_->plotLayout()->insertRow(0);
-    titleElement_ = new QCPTextElement(canvas_, QString(), QFont(font().family(), 10, QFont::Bold));
+    titleElement_ = new PlotTitle(canvas_, QFont(font().family(), 10, QFont::Bold));
     canvas_->plotLayout()->addElement(0, 0, titleElement_);
 
     canvas_->yAxis->setLabel(PlotAxisName(PlotAxis::Y1));

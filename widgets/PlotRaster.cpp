@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 void PlotRaster::Add(QPainter* painter, const QRect& area, const QVector<QRect>& runs,
                      const QVector<QLine>& lines, QRgb colour) {
@@ -16,9 +17,30 @@ void PlotRaster::Add(QPainter* painter, const QRect& area, const QVector<QRect>&
 
 void PlotRaster::Begin(const QRect& area) {
     area_ = area;
-    if (image_.size() != area.size())
+    if (image_.size() != area.size()) {
         image_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
+        image_.fill(Qt::transparent);
+    } else if (const QRect covered = Covered(); !covered.isEmpty()) {
+        const qsizetype rowBytes = covered.width() * static_cast<qsizetype>(sizeof(QRgb));
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            std::memset(image_.scanLine(y) + covered.left() * sizeof(QRgb), 0, rowBytes);
+    }
+    right_ = bottom_ = -1;
+    left_ = top_ = 0;
+}
+
+void PlotRaster::Cover(int left, int top, int right, int bottom) {
+    if (right_ < left_) {
+        left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+        return;
+    }
+    left_ = std::min(left_, left), top_ = std::min(top_, top);
+    right_ = std::max(right_, right), bottom_ = std::max(bottom_, bottom);
+}
+
+QRect PlotRaster::Covered() const {
+    if (right_ < left_) return {};
+    return QRect(QPoint(left_, top_), QPoint(right_, bottom_)).intersected(image_.rect());
 }
 
 void PlotRaster::FillColumns(const QVector<QRect>& runs, QRgb colour) {
@@ -32,6 +54,8 @@ void PlotRaster::FillColumns(const QVector<QRect>& runs, QRgb colour) {
         if (x < 0 || x >= width) continue;
         const int top = std::max(run.top() - area_.top(), 0);
         const int bottom = std::min(run.bottom() - area_.top(), height - 1);
+        if (top > bottom) continue;
+        Cover(x, top, x, bottom);
         uchar* at = bits + top * stride + x * static_cast<qsizetype>(sizeof(QRgb));
         for (int y = top; y <= bottom; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = pixel;
     }
@@ -43,6 +67,12 @@ void PlotRaster::DrawLines(const QVector<QLine>& lines, QRgb colour) {
     painter.translate(-area_.topLeft());
     painter.setPen(QPen(QColor::fromRgba(colour), 0));
     painter.drawLines(lines);
+    for (const QLine& line : lines) {
+        const QPoint from = line.p1() - area_.topLeft(), to = line.p2() - area_.topLeft();
+        // A cosmetic pen may touch the pixel beside an end.
+        Cover(std::min(from.x(), to.x()) - 1, std::min(from.y(), to.y()) - 1,
+              std::max(from.x(), to.x()) + 1, std::max(from.y(), to.y()) + 1);
+    }
 }
 
 void PlotRaster::Flush(QPainter* painter) {
@@ -50,6 +80,8 @@ void PlotRaster::Flush(QPainter* painter) {
     pending_ = false;
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(area_.topLeft(), image_);
+    const QRect covered = Covered();
+    if (!covered.isEmpty())
+        painter->drawImage(area_.topLeft() + covered.topLeft(), image_, covered);
     painter->restore();
 }

@@ -2,6 +2,7 @@
 // The live lines of one quick frame, written straight into one transparent
 // picture and laid over the plot at once. Filling a one-pixel-wide run
 // through the painter costs a call for every row; here a row is one store.
+// Only the box the lines covered is laid over, and cleared for the next frame.
 
 #include <QImage>
 #include <QLine>
@@ -26,8 +27,13 @@ class PlotRaster {
     void Begin(const QRect& area);
     void FillColumns(const QVector<QRect>& runs, QRgb colour);
     void DrawLines(const QVector<QLine>& lines, QRgb colour);
+    void Cover(int left, int top, int right, int bottom);
+    QRect Covered() const;
 
     QRect area_;
     QImage image_;
     bool pending_ = false;
+    // The box drawn into since the picture was last cleared (picture pixels;
+    // empty while left > right).
+    int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
 };

@@ -152,6 +152,39 @@ class PlotLineTest : public QObject {
         QCOMPARE(canvas->legend->outerRect(), legend);
         QCOMPARE(ours, canvas->grab(legend).toImage());
     }
+
+    // The title keeps its measured size, but not past a change of its text,
+    // font or margins: it always asks for what the library's element would.
+    void titleSizeFollowsItsTextFontAndMargins() {
+        Plot plot;
+        plot.resize(500, 300);
+        plot.show();
+        auto* canvas = plot.findChild<QCustomPlot*>();
+        auto* title = qobject_cast<QCPTextElement*>(canvas->plotLayout()->element(0, 0));
+        QVERIFY(title);
+        QCPTextElement library(canvas);
+        const auto sameAsLibrary = [&] {
+            library.setText(title->text());
+            library.setFont(title->font());
+            library.setMargins(title->margins());
+            // The layout asks through the base class.
+            const QCPLayoutElement *ours = title, *theirs = &library;
+            return ours->minimumOuterSizeHint() == theirs->minimumOuterSizeHint() &&
+                   ours->maximumOuterSizeHint() == theirs->maximumOuterSizeHint();
+        };
+        QVERIFY(sameAsLibrary());
+        plot.SetTitle("Speed feedback");
+        plot.DrawNow();
+        QVERIFY(sameAsLibrary());
+        plot.SetTitle("Speed feedback and a much longer torque command");
+        QVERIFY(sameAsLibrary());
+        QFont larger = title->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        title->setFont(larger);
+        QVERIFY(sameAsLibrary());
+        title->setMargins(QMargins(9, 9, 9, 9));
+        QVERIFY(sameAsLibrary());
+    }
 };
 
 QTEST_MAIN(PlotLineTest)

@@ -1,0 +1,23 @@
+#include "widgets/PlotTitle.h"
+
+bool PlotTitle::Measured() const {
+    if (measured_ && measuredText_ == mText && measuredFont_ == mFont && measuredMargins_ == mMargins)
+        return true;
+    measuredText_ = mText;
+    measuredFont_ = mFont;
+    measuredMargins_ = mMargins;
+    minimum_ = QCPTextElement::minimumOuterSizeHint();
+    maximum_ = QCPTextElement::maximumOuterSizeHint();
+    measured_ = true;
+    return false;
+}
+
+QSize PlotTitle::minimumOuterSizeHint() const {
+    Measured();
+    return minimum_;
+}
+
+QSize PlotTitle::maximumOuterSizeHint() const {
+    Measured();
+    return maximum_;
+}
