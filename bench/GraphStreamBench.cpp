@@ -24,8 +24,10 @@
 
 #include "bench/BenchTools.h"
 #include "monitoring/MonitoringFrm.h"
+#include "qcustomplot.h"
 #include "sim/PtyDrive.h"
 #include "tests/support/AppSession.h"
+#include "tests/support/PaintCount.h"
 #include "widgets/Plot.h"
 #include "widgets/ToggleSwitch.h"
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
         longestFrameMs = std::max(longestFrameMs, plot->LastDrawMs());
         ++frames;
     });
+    PaintCount canvasPaints(*plot->findChild<QCustomPlot*>());
     double worstStallMs = 0, stallCpuMs = 0, cpuAtTick = 0;
     QElapsedTimer sinceTick;
     QTimer watch;
@@ -130,8 +133,8 @@ int main(int argc, char** argv) {
         "main thread cpu %.2f%% of one core; resident %.1f MB at start, %.1f MB at end; worst "
         "stall %.1f ms (its own CPU %.1f ms)\n",
         100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs, stallCpuMs);
-    std::printf("%d plot frames, the longest %.1f ms; the machine's steal %.0f ms\n", frames,
-                longestFrameMs, stealMs);
+    std::printf("%d plot frames (%d paints), the longest %.1f ms; the machine's steal %.0f ms\n",
+                frames, canvasPaints.Take(), longestFrameMs, stealMs);
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
     std::printf(
         "main thread %.2f%% (system %.2f%%), the program's other threads %.2f%%, the stand-in "

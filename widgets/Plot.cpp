@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "qcustomplot.h"
+#include "widgets/PlotCanvas.h"
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotLegendItem.h"
 #include "widgets/PlotLine.h"
@@ -33,7 +34,7 @@ Plot::Plot(QWidget* parent) : QWidget(parent), historyLength_(PlotHistory::kDefa
 Plot::~Plot() = default;
 
 void Plot::BuildUi() {
-    canvas_ = new QCustomPlot(this);
+    canvas_ = new PlotCanvas(this);
     canvas_->setObjectName("PlotCanvas");
     canvas_->setNoAntialiasingOnDrag(true);
     canvas_->setPlottingHint(QCP::phFastPolylines, true);

@@ -1,7 +1,8 @@
 #include "widgets/PlotTitle.h"
 
 bool PlotTitle::Measured() const {
-    if (measured_ && measuredText_ == mText && measuredFont_ == mFont && measuredMargins_ == mMargins)
+    if (measured_ && measuredText_ == mText && measuredFont_ == mFont &&
+        measuredMargins_ == mMargins)
         return true;
     measuredText_ = mText;
     measuredFont_ = mFont;

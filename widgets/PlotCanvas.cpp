@@ -1,0 +1,55 @@
+#include "widgets/PlotCanvas.h"
+
+#include <memory>
+
+namespace {
+
+// The frame of a canvas, cleared to its background and copied, not blended.
+class OpaqueFrame : public QCPPaintBufferPixmap {
+  public:
+    OpaqueFrame(const PlotCanvas& canvas, const QSize& size, double devicePixelRatio)
+        : QCPPaintBufferPixmap(size, devicePixelRatio), canvas_(canvas) {}
+
+    void clear(const QColor&) override { mBuffer.fill(canvas_.FrameBackground()); }
+
+    void draw(QCPPainter* painter) const override {
+        if (!painter || !painter->isActive()) return;
+        const QPainter::CompositionMode mode = painter->compositionMode();
+        if (canvas_.FrameBackground().alpha() == 255)
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawPixmap(0, 0, mBuffer);
+        painter->setCompositionMode(mode);
+    }
+
+  private:
+    const PlotCanvas& canvas_;
+};
+
+}  // namespace
+
+PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
+    // The library makes its first frame only when it has none.
+    mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+        new OpaqueFrame(*this, viewport().size(), bufferDevicePixelRatio())));
+}
+
+QColor PlotCanvas::FrameBackground() const {
+    const bool plain = mBackgroundBrush.style() == Qt::SolidPattern &&
+                       mBackgroundBrush.color().alpha() == 255 && mBackgroundPixmap.isNull();
+    return plain ? mBackgroundBrush.color() : QColor(Qt::transparent);
+}
+
+bool PlotCanvas::FramesOpaque() const {
+    return mPaintBuffers.size() == 1 && dynamic_cast<OpaqueFrame*>(mPaintBuffers.front().data()) &&
+           FrameBackground().alpha() == 255;
+}
+
+void PlotCanvas::paintEvent(QPaintEvent* event) {
+    // A new pixel ratio (another screen) makes the library build its frames again.
+    if (!FramesOpaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
+        QCustomPlot::paintEvent(event);
+        return;
+    }
+    QCPPainter painter(this);
+    if (painter.isActive()) mPaintBuffers.front()->draw(&painter);
+}
