@@ -63,6 +63,10 @@ void TMainForm::OpenChildWindow(ChildWindow kind) {
 
 QMdiSubWindow* TMainForm::AddChild(QWidget* window, bool fillArea) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that fills its own background is drawn alone when something
+    // in it changes; otherwise the sub-window's frame and title behind it
+    // are drawn again first, at every new value.
+    window->setAutoFillBackground(true);
     // Read before the sub-window takes the window in and lays it out anew.
     const bool sized = window->testAttribute(Qt::WA_Resized);
     const QSize size = window->size();

@@ -28,6 +28,9 @@ class OpaqueFrame : public QCPPaintBufferPixmap {
 }  // namespace
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
+    // Every pixel is painted here: nothing behind the plot need be drawn
+    // first (a window frame, a page) when only the plot changed.
+    RefreshOpacity();
     // The library makes its first frame only when it has none.
     mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
         new OpaqueFrame(*this, viewport().size(), bufferDevicePixelRatio())));
@@ -45,6 +48,7 @@ bool PlotCanvas::FramesOpaque() const {
 }
 
 void PlotCanvas::paintEvent(QPaintEvent* event) {
+    RefreshOpacity();
     // A new pixel ratio (another screen) makes the library build its frames again.
     if (!FramesOpaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
         QCustomPlot::paintEvent(event);
@@ -52,4 +56,13 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
     }
     QCPPainter painter(this);
     if (painter.isActive()) mPaintBuffers.front()->draw(&painter);
+}
+
+// The library paints the whole widget too, unless its background lets what
+// lies behind show through.
+void PlotCanvas::RefreshOpacity() {
+    const bool opaque = mBackgroundBrush.style() == Qt::SolidPattern &&
+                        mBackgroundBrush.color().alpha() == 255 && mViewport == rect();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }

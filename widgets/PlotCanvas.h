@@ -21,4 +21,5 @@ class PlotCanvas : public QCustomPlot {
 
   private:
     bool FramesOpaque() const;
+    void RefreshOpacity();
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,7 @@
 #include "protocol/AlarmTables.h"
 #include "protocol/Frame.h"
 #include "tests/support/AppTestSupport.h"
+#include "tests/support/PaintCount.h"
 #include "widgets/MessageService.h"
 
 Q_DECLARE_METATYPE(ChildWindow)
@@ -786,6 +788,25 @@ class MainFormTest : public QObject {
         next.ST_LEDClick();
         next.OpenChildWindow(ChildWindow::Store);
         QCOMPARE(next.MdiArea()->activeSubWindow()->geometry(), QRect(20, 30, 640, 420));
+    }
+
+    // A new value inside a task window draws the widget that shows it; the
+    // sub-window's frame and title behind it are not drawn again.
+    void aTaskWindowDrawsAChangeWithoutItsFrame() {
+        RegisterTaskWindows(Main());
+        GoOnline();
+        Main().OpenChildWindow(ChildWindow::Store);
+        QMdiSubWindow* sub = Main().MdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        auto* label = sub->widget()->findChild<QLabel*>();
+        QVERIFY(label && label->isVisible());
+        PaintCount frame(*sub), shown(*label);
+        frame.Settle();
+        shown.Take();
+        label->setText(label->text() + "1");
+        QVERIFY(shown.Take() > 0);
+        QCOMPARE(frame.Take(), 0);
     }
 
     // A monitor unplugged, or another scale factor: what was stored is off every screen.
