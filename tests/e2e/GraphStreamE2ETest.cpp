@@ -27,6 +27,22 @@ T* Child(QWidget* window, const char* name) {
 // The suite's share (about a second of samples); the bench streams for a minute and
 // measures the rate.
 constexpr int kSamples = 200;
+
+// The monitoring window on line and started up, on its graph page with speed
+// feedback and torque command chosen at `timeSelect`; nullptr if it did not get there.
+TFrm_Monitoring* OpenGraphPage(AppSession& s, int timeSelect) {
+    auto* window = s.OpenOnLine<TFrm_Monitoring>("Monitoring");
+    if (!window ||
+        !QTest::qWaitFor([&] { return Child<ToggleSwitch>(window, "Sw_Monitoring")->isEnabled(); },
+                         10000) ||
+        !QTest::qWaitFor([&] { return !window->MonitorTimers()->Enabled(1); }, 10000))
+        return nullptr;
+    Child<QTabWidget>(window, "PageControl_Monitor")->setCurrentIndex(TFrm_Monitoring::GraphPage);
+    Child<QComboBox>(window, "Combo5")->setCurrentIndex(1);  // speed feedback
+    Child<QComboBox>(window, "Combo6")->setCurrentIndex(4);  // torque command
+    Child<QSpinBox>(window, "SpinEdit_TimeSelect")->setValue(timeSelect);
+    return window;
+}
 }  // namespace
 
 class GraphStreamE2ETest : public QObject {
@@ -48,18 +64,9 @@ class GraphStreamE2ETest : public QObject {
         PtyDrive drive(DriveSim(), line);
         drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "300"); });
         AppSession s(drive, {.baud = 115200});
-        QVERIFY(s.GoOnLine());
         TComm& engine = s.Engine();
-        auto* window = s.Open<TFrm_Monitoring>("Monitoring");
+        auto* window = OpenGraphPage(s, 5);
         QVERIFY(window);
-        QTRY_VERIFY_WITH_TIMEOUT(Child<ToggleSwitch>(window, "Sw_Monitoring")->isEnabled(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);
-
-        Child<QTabWidget>(window, "PageControl_Monitor")
-            ->setCurrentIndex(TFrm_Monitoring::GraphPage);
-        Child<QComboBox>(window, "Combo5")->setCurrentIndex(1);  // speed feedback
-        Child<QComboBox>(window, "Combo6")->setCurrentIndex(4);  // torque command
-        Child<QSpinBox>(window, "SpinEdit_TimeSelect")->setValue(5);
         Child<ToggleSwitch>(window, "Sw_Monitoring")->setChecked(true);
         QCOMPARE(engine.ContinuationKind, 2);
         if (stallMs > 0) {
@@ -125,17 +132,9 @@ class GraphStreamE2ETest : public QObject {
         PtyDrive drive(DriveSim(), PtyDriveOptions{.baud = 115200});
         drive.WithSim([](DriveSim& sim) { sim.SetSlot("201", "300"); });
         AppSession s(drive, {.baud = 115200});
-        QVERIFY(s.GoOnLine());
         TComm& engine = s.Engine();
-        auto* window = s.Open<TFrm_Monitoring>("Monitoring");
+        auto* window = OpenGraphPage(s, 20);
         QVERIFY(window);
-        QTRY_VERIFY_WITH_TIMEOUT(Child<ToggleSwitch>(window, "Sw_Monitoring")->isEnabled(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->MonitorTimers()->Enabled(1), 10000);
-        Child<QTabWidget>(window, "PageControl_Monitor")
-            ->setCurrentIndex(TFrm_Monitoring::GraphPage);
-        Child<QComboBox>(window, "Combo5")->setCurrentIndex(1);
-        Child<QComboBox>(window, "Combo6")->setCurrentIndex(4);
-        Child<QSpinBox>(window, "SpinEdit_TimeSelect")->setValue(20);
 
         int ticksInPauses = 0, pausesBegun = 0;
         bool wasPausing = false;
