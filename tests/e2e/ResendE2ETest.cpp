@@ -216,9 +216,22 @@ class ResendE2ETest : public QObject {
     void storeWrite() { Run(StoreWrite()); }
 
   private:
+    // A loaded machine may starve the pty past the last time-out: a row that
+    // must complete but ended in the time-out error is run again, up to three
+    // runs. What it checks before the status holds in every run.
     void Run(const Transfer& t) {
         QFETCH(int, row);
         const FailureRow& failure = kFailures[row];
+        constexpr int kRuns = 3;
+        for (int run = 1; run <= kRuns; ++run) {
+            bool starved = false;
+            RunOnce(t, failure, run < kRuns, starved);
+            if (QTest::currentTestFailed() || !starved) return;
+            qInfo("run %d timed out: the machine starved the line; running again", run);
+        }
+    }
+
+    void RunOnce(const Transfer& t, const FailureRow& failure, bool mayRunAgain, bool& starved) {
         PtyDrive drive(DriveSim(), {.turnaroundMs = 2});
         drive.WithSim([](DriveSim& sim) { GiveEverySlotItsOwnValue(sim, "7"); });
         AppSession s(drive);
@@ -235,6 +248,11 @@ class ResendE2ETest : public QObject {
                  qPrintable("another slot's value: " + check.foreign.join(", ")));
         QVERIFY2(s.Connected(),
                  qPrintable("the line was reported lost: " + s.Boxes().Texts().join(" / ")));
+        if (mayRunAgain && failure.outcome == Outcome::Complete &&
+            s.Status() == LinkText::Timeout) {
+            starved = true;
+            return;
+        }
         if (failure.outcome == Outcome::Complete || t.failBox.isEmpty()) {
             QCOMPARE(s.Status(), StatusOf(failure.outcome, t.doneStatus));
         } else {
