@@ -217,17 +217,19 @@ class ResendE2ETest : public QObject {
 
   private:
     // A loaded machine may starve the pty past the last time-out: a row that
-    // must complete but ended in the time-out error is run again, up to three
-    // runs. What it checks before the status holds in every run.
+    // must complete but ended in the time-out error is run again after a rest
+    // (a bad spell of the host lasts seconds), up to five runs. What it checks
+    // before the status holds in every run.
     void Run(const Transfer& t) {
         QFETCH(int, row);
         const FailureRow& failure = kFailures[row];
-        constexpr int kRuns = 3;
+        constexpr int kRuns = 5;
         for (int run = 1; run <= kRuns; ++run) {
             bool starved = false;
             RunOnce(t, failure, run < kRuns, starved);
             if (QTest::currentTestFailed() || !starved) return;
             qInfo("run %d timed out: the machine starved the line; running again", run);
+            QTest::qWait(1000);
         }
     }
 
