@@ -1,6 +1,6 @@
 #pragma once
 // Short pauses taken on the main thread (10-400 ms). Sleep() blocks the user
-// interface on purpose; After() leaves it running. Tests can make both
+// interface on purpose; a PauseTimer leaves it running. Tests can make both
 // return at once.
 
 #include <QTimer>
