@@ -217,9 +217,9 @@ class ResendE2ETest : public QObject {
 
   private:
     // A loaded machine may starve the pty past the last time-out: a row that
-    // must complete but ended in the time-out error is run again, up to five
-    // runs (a bad spell of the host lasts seconds). What it checks before the
-    // status holds in every run.
+    // must complete but ended in the time-out error is run again after a rest
+    // (a bad spell of the host lasts seconds), up to five runs. What it checks
+    // before the status holds in every run.
     void Run(const Transfer& t) {
         QFETCH(int, row);
         const FailureRow& failure = kFailures[row];
@@ -229,6 +229,7 @@ class ResendE2ETest : public QObject {
             RunOnce(t, failure, run < kRuns, starved);
             if (QTest::currentTestFailed() || !starved) return;
             qInfo("run %d timed out: the machine starved the line; running again", run);
+            QTest::qWait(1000);
         }
     }
 
