@@ -314,7 +314,7 @@ void Plot::Draw() {
     PlotRaster* raster = streaming && overlays_.empty() ? &raster_ : nullptr;
     for (std::size_t i = 0; i < channels_.size(); ++i)
         channels_[i].graph->SetQuick(streaming, raster, i + 1 == channels_.size());
-    canvas_->replot(QCustomPlot::rpImmediateRefresh);
+    canvas_->DrawFrame();
     for (Channel& channel : channels_) channel.graph->SetQuick(false);
     raster_.Drop();
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;

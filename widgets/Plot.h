@@ -32,6 +32,7 @@ class QLabel;
 class QMouseEvent;
 class QToolBar;
 class QWheelEvent;
+class PlotCanvas;
 class PlotHistory;
 class PlotLine;
 class FrequencyView;
@@ -185,7 +186,7 @@ class Plot : public QWidget {
     QVector<PlotSeries> HeldSeries() const;   // the histories
     std::pair<double, double> AnalysisRange() const;
 
-    QCustomPlot* canvas_ = nullptr;
+    PlotCanvas* canvas_ = nullptr;
     QToolBar* tools_ = nullptr;
     QLabel* readout_ = nullptr;
     QCPItemText* pausedMark_ = nullptr;

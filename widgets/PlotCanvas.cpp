@@ -34,6 +34,15 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     // The library makes its first frame only when it has none.
     mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
         new OpaqueFrame(*this, viewport().size(), bufferDevicePixelRatio())));
+    connect(this, &QCustomPlot::afterReplot, this, [this] { framed_ = true; });
+}
+
+void PlotCanvas::DrawFrame() {
+    framed_ = false;
+    // The pictures are drawn again, at their size, by the library's next replot.
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers)
+        buffer->setSize(QSize());
+    repaint();
 }
 
 QColor PlotCanvas::FrameBackground() const {
@@ -49,6 +58,15 @@ bool PlotCanvas::FramesOpaque() const {
 
 void PlotCanvas::paintEvent(QPaintEvent* event) {
     RefreshOpacity();
+    if (!framed_) {
+        if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+            PaintDirectly();
+            return;
+        }
+        // A dotted line drawn in part starts its dots where the part starts;
+        // a part of the plot is copied from a whole frame instead.
+        DrawIntoFrame();
+    }
     // A new pixel ratio (another screen) makes the library build its frames again.
     if (!FramesOpaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
         QCustomPlot::paintEvent(event);
@@ -56,6 +74,23 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
     }
     QCPPainter painter(this);
     if (painter.isActive()) mPaintBuffers.front()->draw(&painter);
+}
+
+// As the library draws the plot onto a printer or into a file.
+void PlotCanvas::PaintDirectly() {
+    QCPPainter painter(this);
+    if (!painter.isActive()) return;
+    if (mBackgroundBrush.style() != Qt::NoBrush) painter.fillRect(mViewport, mBackgroundBrush);
+    draw(&painter);
+}
+
+void PlotCanvas::DrawIntoFrame() {
+    setupPaintBuffers();
+    if (std::unique_ptr<QCPPainter> painter(mPaintBuffers.front()->startPainting());
+        painter && painter->isActive())
+        draw(painter.get());
+    mPaintBuffers.front()->donePainting();
+    framed_ = true;
 }
 
 // The library paints the whole widget too, unless its background lets what

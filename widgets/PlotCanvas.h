@@ -1,8 +1,10 @@
 #pragma once
-// The plot's drawing surface. The library clears its frame to transparent
-// and, at every repaint, fills the widget with the background and lays the
-// frame over it pixel by pixel. Here the frame is cleared to the background
-// itself, so a repaint only copies it; the pixels are the same.
+// The plot's drawing surface. The library draws each frame into a picture of
+// its own and copies that onto the widget at every repaint. A frame asked for
+// with DrawFrame is drawn straight onto the widget instead, with no picture to
+// clear, copy or keep. The library's own frames (after a resize, a drag) still
+// go through its picture, which is cleared to the background itself when that
+// is one opaque colour, so a repaint only copies it; the pixels are the same.
 
 #include "qcustomplot.h"
 
@@ -10,6 +12,9 @@ class PlotCanvas : public QCustomPlot {
     Q_OBJECT
   public:
     explicit PlotCanvas(QWidget* parent = nullptr);
+
+    // Draws the plot as it stands onto the widget, now.
+    void DrawFrame();
 
     // The colour the frame is cleared to: the background when it is one
     // opaque colour and no picture, otherwise transparent (and the library
@@ -22,4 +27,8 @@ class PlotCanvas : public QCustomPlot {
   private:
     bool FramesOpaque() const;
     void RefreshOpacity();
+    void PaintDirectly();
+    void DrawIntoFrame();
+
+    bool framed_ = false;  // the library's picture holds the latest frame
 };

@@ -9,6 +9,7 @@
 #include "qcustomplot.h"
 #include "widgets/MessageService.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotCanvas.h"
 #include "widgets/PlotCapture.h"
 #include "widgets/PlotCsv.h"
 

@@ -87,7 +87,8 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     const QCPRange range = key->range();
     columns_.Update(*history_, range.size() / key->axisRect()->width(), range.lower, range.upper);
     std::vector<Run>& runs = runs_;
-    PixelRuns(painter->deviceTransform());
+    const QTransform pixels = PixelTransform(*painter);
+    PixelRuns(pixels);
     QVector<QLine>& links = links_;  // lines that cross columns without points
     links.clear();
     for (std::size_t i = 1; i < runs.size(); ++i) {
@@ -106,11 +107,10 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
             rects.append(QRect(runs[i].x, runs[i].top, 1, runs[i].bottom - runs[i].top + 1));
     }
 
-    const QTransform device = painter->deviceTransform();
     if (raster_) {
         const QRectF clip =
             painter->hasClipping() ? painter->clipBoundingRect() : QRectF(key->axisRect()->rect());
-        raster_->Add(painter, device.mapRect(clip).toAlignedRect(), rects, links,
+        raster_->Add(painter, pixels.mapRect(clip).toAlignedRect(), rects, links,
                      mPen.color().rgba());
         return;
     }
@@ -127,8 +127,14 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     painter->restore();
 }
 
-void PlotLine::PixelRuns(const QTransform& device) {
-    const PixelMap x(mKeyAxis.data(), device.dx()), row(mValueAxis.data(), device.dy());
+// The painter's pixels as drawing with no world transform reaches them: a
+// widget painted inside its window is shifted there by the painter itself.
+QTransform PlotLine::PixelTransform(const QPainter& painter) {
+    return painter.combinedTransform();
+}
+
+void PlotLine::PixelRuns(const QTransform& pixels) {
+    const PixelMap x(mKeyAxis.data(), pixels.dx()), row(mValueAxis.data(), pixels.dy());
     std::vector<Run>& runs = runs_;
     runs.clear();
     for (const PlotColumns::Column& column : columns_.Columns()) {

@@ -41,7 +41,8 @@ class PlotLine : public QCPGraph {
   private:
     bool CanDrawColumns(const QCPPainter& painter) const;
     void DrawColumns(QCPPainter* painter);
-    void PixelRuns(const QTransform& device);  // into runs_
+    static QTransform PixelTransform(const QPainter& painter);
+    void PixelRuns(const QTransform& pixels);  // into runs_
 
     const PlotHistory* history_;
     PlotColumns columns_;

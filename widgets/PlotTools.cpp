@@ -9,6 +9,7 @@
 
 #include "qcustomplot.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotCanvas.h"
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotLine.h"
 

@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -30,6 +31,16 @@ void Feed(Plot& plot, int from, int to) {
             if (shown) plot.AddPoint(c, i * 0.001, Sample(c, i));
         }
     }
+}
+
+// What the window shows of `widget`, as its last paint left it there (a grab
+// would draw the widget again).
+QImage OnScreen(QWidget& widget) {
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Pixels of `colour` inside `area` in one picture that have no pixel of that
@@ -94,6 +105,7 @@ class PlotLineTest : public QObject {
         plot.AddChannel("ripple");
         plot.AddChannel("swing", PlotAxis::Y2);
         plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
         auto* canvas = plot.findChild<QCustomPlot*>();
         // Frames every 37 ms of data, as a stream brings them.
         for (int i = 0; i < milliseconds; i += 37) {
@@ -109,7 +121,8 @@ class PlotLineTest : public QObject {
         }
         QVERIFY(!plot.LastDrawSmooth());
         QCOMPARE(plot.OverlayChannelCount(), overlay ? 2 : 0);
-        const QImage quick = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage quick = OnScreen(*canvas);
+        QCOMPARE(quick.size(), canvas->size());
 
         for (int c = 0; c < canvas->graphCount(); ++c) canvas->graph(c)->setAdaptiveSampling(false);
         canvas->replot(QCustomPlot::rpImmediateRefresh);
