@@ -7,8 +7,9 @@
 // process's resident memory at start and end (the stand-in drive runs in
 // the same process), the longest the main thread left a 10 ms timer waiting
 // (its worst stall) and its own processor time in that span, the plot's
-// frames, the machine's steal time, and the processor time of the main thread, the
-// program's other threads and the stand-in drive's thread apart.
+// frames, the communication lamp's paints, the machine's steal time, and the
+// processor time of the main thread, the program's other threads and the
+// stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 //                           [receive run: bytes the PC's receiver hands on at once, default 1]
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         ++frames;
     });
     PaintCount canvasPaints(*plot->findChild<QCustomPlot*>());
+    PaintCount lampPaints(*window->window()->findChild<QWidget*>("ST_LedComPort"));
     double worstStallMs = 0, stallCpuMs = 0, cpuAtTick = 0;
     QElapsedTimer sinceTick;
     QTimer watch;
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
         100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs, stallCpuMs);
     std::printf("%d plot frames (%d paints), the longest %.1f ms; the machine's steal %.0f ms\n",
                 frames, canvasPaints.Take(), longestFrameMs, stealMs);
+    std::printf("the communication lamp drew %d times\n", lampPaints.Take());
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
     std::printf(
         "main thread %.2f%% (system %.2f%%), the program's other threads %.2f%%, the stand-in "
