@@ -60,9 +60,15 @@ void TComm::SendCommand(const std::string& command, const std::string& data, con
     }
 }
 
-void TComm::Request(std::string_view command, std::string_view data) {
+// What the catalogue says a command is answered with; a data reply when it
+// does not know the command.
+std::uint8_t TComm::AwaitedAnswer(std::string_view command) {
     const CommandDef* def = FindCommand(command);
-    Request(command, data, def ? def->answer : std::uint8_t{AwaitData});
+    return def ? def->answer : std::uint8_t{AwaitData};
+}
+
+void TComm::Request(std::string_view command, std::string_view data) {
+    Request(command, data, AwaitedAnswer(command));
 }
 
 void TComm::Request(std::string_view command, std::string_view data, std::uint8_t awaited) {
@@ -71,8 +77,7 @@ void TComm::Request(std::string_view command, std::string_view data, std::uint8_
 }
 
 void TComm::RequestAfter(int pauseMs, std::string_view command, std::string_view data) {
-    const CommandDef* def = FindCommand(command);
-    RequestAfter(pauseMs, command, data, def ? def->answer : std::uint8_t{AwaitData});
+    RequestAfter(pauseMs, command, data, AwaitedAnswer(command));
 }
 
 void TComm::RequestAfter(int pauseMs, std::string_view command, std::string_view data,

@@ -155,6 +155,7 @@ class TComm {
     bool Draining() const { return holdingRequest_; }
 
   private:
+    static std::uint8_t AwaitedAnswer(std::string_view command);
     void SendAwaiting(std::string_view command, const std::string& data, std::uint8_t awaited);
     void EndPause(unsigned pause);
     void OnAck();
