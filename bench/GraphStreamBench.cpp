@@ -7,9 +7,9 @@
 // process's resident memory at start and end (the stand-in drive runs in
 // the same process), the longest the main thread left a 10 ms timer waiting
 // (its worst stall) and its own processor time in that span, the plot's
-// frames, the communication lamp's paints, the machine's steal time, and the
-// processor time of the main thread, the program's other threads and the
-// stand-in drive's thread apart.
+// frames (their median and longest paint), the communication lamp's paints, the machine's steal
+// time, and the processor time of the main thread, the program's other threads and the stand-in
+// drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 //                           [receive run: bytes the PC's receiver hands on at once, default 1]
@@ -19,9 +19,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "bench/BenchTools.h"
 #include "monitoring/MonitoringFrm.h"
@@ -73,12 +75,8 @@ int main(int argc, char** argv) {
     // (the worst stall: the main thread's own work, or the machine's
     // scheduling, which the steal time shows).
     Plot* plot = window->GraphPlot();
-    double longestFrameMs = 0;
-    int frames = 0;
-    QObject::connect(plot, &Plot::Drawn, [&] {
-        longestFrameMs = std::max(longestFrameMs, plot->LastDrawMs());
-        ++frames;
-    });
+    std::vector<double> frameMs;
+    QObject::connect(plot, &Plot::Painted, [&] { frameMs.push_back(plot->LastPaintMs()); });
     PaintCount canvasPaints(*plot->findChild<QCustomPlot*>());
     PaintCount lampPaints(*window->window()->findChild<QWidget*>("ST_LedComPort"));
     double worstStallMs = 0, stallCpuMs = 0, cpuAtTick = 0;
@@ -135,8 +133,13 @@ int main(int argc, char** argv) {
         "main thread cpu %.2f%% of one core; resident %.1f MB at start, %.1f MB at end; worst "
         "stall %.1f ms (its own CPU %.1f ms)\n",
         100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs, stallCpuMs);
-    std::printf("%d plot frames (%d paints), the longest %.1f ms; the machine's steal %.0f ms\n",
-                frames, canvasPaints.Take(), longestFrameMs, stealMs);
+    std::sort(frameMs.begin(), frameMs.end());
+    const double medianFrameMs = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
+    const double longestFrameMs = frameMs.empty() ? 0.0 : frameMs.back();
+    std::printf(
+        "%zu plot frames (%d paints), median %.2f ms, the longest %.1f ms; the machine's steal "
+        "%.0f ms\n",
+        frameMs.size(), canvasPaints.Take(), medianFrameMs, longestFrameMs, stealMs);
     std::printf("the communication lamp drew %d times\n", lampPaints.Take());
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
     std::printf(

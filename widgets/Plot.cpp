@@ -36,6 +36,8 @@ Plot::~Plot() = default;
 void Plot::BuildUi() {
     canvas_ = new PlotCanvas(this);
     canvas_->setObjectName("PlotCanvas");
+    connect(canvas_, &PlotCanvas::PaintStarts, this, &Plot::StartPaint);
+    connect(canvas_, &PlotCanvas::PaintEnds, this, &Plot::EndPaint);
     canvas_->setNoAntialiasingOnDrag(true);
     canvas_->setPlottingHint(QCP::phFastPolylines, true);
     // One paint buffer: a second one would be cleared and blended every frame.
@@ -295,6 +297,25 @@ void Plot::DrawNow() {
     Draw();
 }
 
+// Only a stream's frame draws its lines from columns, when the canvas paints
+// it (the window may put that off to its next screen frame); any other drawing
+// (a picture, the library's own replot on a drag, a second paint) draws every
+// point. Overlays may lie between live lines, which then draw themselves.
+void Plot::StartPaint() {
+    paintClock_.start();
+    PlotRaster* raster = quickFrame_ && overlays_.empty() ? &raster_ : nullptr;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        channels_[i].graph->SetQuick(quickFrame_, raster, i + 1 == channels_.size());
+}
+
+void Plot::EndPaint() {
+    for (Channel& channel : channels_) channel.graph->SetQuick(false);
+    raster_.Drop();
+    quickFrame_ = false;
+    lastPaintMs_ = paintClock_.nsecsElapsed() * 1e-6;
+    emit Painted();
+}
+
 void Plot::Draw() {
     QElapsedTimer frame;
     frame.start();
@@ -308,15 +329,8 @@ void Plot::Draw() {
     canvas_->setNotAntialiasedElements(streaming ? QCP::aePlottables : QCP::aeNone);
     SetLineWidth(streaming ? kQuickLineWidth : kSmoothLineWidth);
     if (streaming) settleTimer_.start(kSettleMs);
-    // Only this frame's lines are drawn from columns; any other drawing (a
-    // picture, the library's own replot on a drag) draws every point.
-    // Overlays may lie between live lines, which then draw themselves.
-    PlotRaster* raster = streaming && overlays_.empty() ? &raster_ : nullptr;
-    for (std::size_t i = 0; i < channels_.size(); ++i)
-        channels_[i].graph->SetQuick(streaming, raster, i + 1 == channels_.size());
+    quickFrame_ = streaming;
     canvas_->DrawFrame();
-    for (Channel& channel : channels_) channel.graph->SetQuick(false);
-    raster_.Drop();
     lastDrawMs_ = frame.nsecsElapsed() * 1e-6;
     lastDrawCpuMs_ = (std::clock() - cpuAtStart) * 1000.0 / CLOCKS_PER_SEC;
     sinceDraw_.start();

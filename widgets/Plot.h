@@ -141,13 +141,15 @@ class Plot : public QWidget {
     static void SetFileChooser(FileChooser chooser);
 
     double LastDrawMs() const { return lastDrawMs_; }
+    double LastPaintMs() const { return lastPaintMs_; }      // the canvas drawing its last frame
     double LastDrawCpuMs() const { return lastDrawCpuMs_; }  // the processor time of it
     bool LastDrawSmooth() const;  // false for the quick frames of a running stream
     // A frame or the smooth frame after a stream is still to come.
     bool DrawPending() const { return frameTimer_.isActive() || settleTimer_.isActive(); }
 
   signals:
-    void Drawn();  // after each frame; LastDrawMs() tells how long it took
+    void Drawn();    // after each frame; LastDrawMs() tells how long it took
+    void Painted();  // after the canvas drew a frame; LastPaintMs() tells how long it took
 
   private:
     struct Channel {
@@ -174,6 +176,8 @@ class Plot : public QWidget {
     void DataChanged();
     void ScheduleDraw();
     void Draw();
+    void StartPaint();
+    void EndPaint();
     void ApplyTracking();
     void SetXAxisRange(double lower, double upper);
     void Recolour();
@@ -227,5 +231,8 @@ class Plot : public QWidget {
     QTimer settleTimer_;
     QElapsedTimer sinceDraw_;
     double lastDrawMs_ = 0.0;
+    QElapsedTimer paintClock_;
+    double lastPaintMs_ = 0.0;
+    bool quickFrame_ = false;  // the frame asked for is a stream's, not yet painted
     double lastDrawCpuMs_ = 0.0;
 };

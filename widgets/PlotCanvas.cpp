@@ -59,13 +59,13 @@ bool PlotCanvas::FramesOpaque() const {
 void PlotCanvas::paintEvent(QPaintEvent* event) {
     RefreshOpacity();
     if (!framed_) {
-        if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
-            PaintDirectly();
-            return;
-        }
+        const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
+        emit PaintStarts();
         // A dotted line drawn in part starts its dots where the part starts;
         // a part of the plot is copied from a whole frame instead.
-        DrawIntoFrame();
+        whole ? PaintDirectly() : DrawIntoFrame();
+        emit PaintEnds();
+        if (whole) return;
     }
     // A new pixel ratio (another screen) makes the library build its frames again.
     if (!FramesOpaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {

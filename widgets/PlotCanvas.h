@@ -21,6 +21,11 @@ class PlotCanvas : public QCustomPlot {
     // lays the frame over the background as it does by itself).
     QColor FrameBackground() const;
 
+  signals:
+    // Around the canvas drawing a frame (not copying one it holds).
+    void PaintStarts();
+    void PaintEnds();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

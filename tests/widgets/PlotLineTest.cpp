@@ -1,9 +1,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "qcustomplot.h"
+#include "widgets/FramePacer.h"
 #include "widgets/Plot.h"
 
 namespace {
@@ -141,6 +143,50 @@ class PlotLineTest : public QObject {
                                     .arg(difference.unmatched)
                                     .arg(difference.pixels)));
         }
+    }
+
+    // A window that paces its repaints may put a frame's paint off to its next
+    // screen frame; what it then shows is the stream's quick frame, the same
+    // picture a window that paints at once shows.
+    void aFramePaintedLaterIsTheStreamsQuickFrame() {
+        struct Window {
+            QWidget window;
+            Plot* plot = new Plot;
+            QCustomPlot* canvas = plot->findChild<QCustomPlot*>();
+            Window() {
+                auto* layout = new QVBoxLayout(&window);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(plot);
+                window.resize(760, 420);
+                plot->SetXSpan(10.0);
+                plot->SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
+                plot->SetYRange(PlotAxis::Y2, -1200.0, 2400.0);
+                plot->AddChannel("ripple");
+                plot->AddChannel("swing", PlotAxis::Y2);
+                window.show();
+            }
+        } atOnce, later;
+        FramePacer pacer(&later.window);
+        QVERIFY(QTest::qWaitForWindowExposed(&atOnce.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&later.window));
+        Feed(*atOnce.plot, 0, 12000);
+        Feed(*later.plot, 0, 12000);
+
+        atOnce.plot->DrawNow();
+        later.window.repaint();  // a frame just drawn: the next waits
+        later.plot->DrawNow();
+        QVERIFY(pacer.Holding());
+        QVERIFY(QTest::qWaitFor([&] { return !pacer.Holding(); }, 1000));
+        QCoreApplication::processEvents();
+
+        QVERIFY(!later.plot->LastDrawSmooth());
+        const QImage quick = OnScreen(*atOnce.canvas);
+        QCOMPARE(OnScreen(*later.canvas), quick);
+        // A later paint that is no frame of the stream draws every point.
+        later.canvas->repaint();
+        QVERIFY(QTest::qWaitFor([&] { return !pacer.Holding(); }, 1000));
+        QCoreApplication::processEvents();
+        QVERIFY(OnScreen(*later.canvas) != quick);
     }
 
     // Live channels' legend entries lay their titles out once; they look as
