@@ -148,7 +148,9 @@ class Plot : public QWidget {
     bool DrawPending() const { return frameTimer_.isActive() || settleTimer_.isActive(); }
 
   signals:
-    void Drawn();    // after each frame; LastDrawMs() tells how long it took
+    // After each frame; LastDrawMs() tells how long it took, the canvas's paint
+    // included only when the window painted at once (not at its next screen frame).
+    void Drawn();
     void Painted();  // after the canvas drew a frame; LastPaintMs() tells how long it took
 
   private:
