@@ -214,7 +214,10 @@ QWidget* TMainForm::BuildStatusBar() {
 
     Clock = new ClockDisplay(bar);
     Clock->setObjectName("Clock");
-    Clock->setFixedWidth(73);
+    // All of the bar's height, fixed: the new time each second then asks the
+    // window for no new layout.
+    Clock->setFixedSize(
+        73, kStatusBarHeight - row->contentsMargins().top() - row->contentsMargins().bottom());
 
     ST_LedAlarm = MakeStatusLed(bar, "ST_LedAlarm", 81, QColor(255, 30, 30), QColor(100, 25, 25),
                                 "Display  Alarm or Alarm clear..");

@@ -9,7 +9,7 @@ RoundLed::RoundLed(QWidget* parent) : QWidget(parent) {
 void RoundLed::SetOn(bool on) {
     if (on_ == on) return;
     on_ = on;
-    setAccessibleDescription(on ? "on" : "off");
+    setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
     update();
 }
 

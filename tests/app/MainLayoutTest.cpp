@@ -31,6 +31,15 @@ QStringList Entries(const QList<QAction*>& actions) {
     return entries;
 }
 
+// Counts the layout requests the widgets it watches receive.
+struct LayoutRequests : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) ++count;
+        return false;
+    }
+};
+
 }  // namespace
 
 class MainLayoutTest : public QObject {
@@ -147,6 +156,27 @@ class MainLayoutTest : public QObject {
         const QPoint at = CommLed(main)->geometry().topLeft();
         QCOMPARE(CommLed(main)->grab().toImage().pixelColor(0, 0),
                  StatusPanel(main)->grab().toImage().pixelColor(at.x() - 1, at.y()));
+    }
+
+    // The clock shows a new time every second and asks the window for no new
+    // layout to do so: only the clock itself is drawn.
+    void clockTicksLayNothingOut() {
+        TMainForm main(TMainForm::Options{false});
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* clock = main.findChild<ClockDisplay*>("Clock");
+        const QRect place = clock->geometry();
+        PaintCount drawn(*clock);
+        drawn.Settle();
+        LayoutRequests requests;
+        for (QWidget* up = clock->parentWidget(); up; up = up->parentWidget())
+            up->installEventFilter(&requests);
+        const QString before = clock->text();
+        QVERIFY(QTest::qWaitFor([&] { return clock->text() != before; }, 3000));
+        QCOMPARE(drawn.Take(), 1);
+        QCOMPARE(requests.count, 0);
+        QCOMPARE(clock->geometry(), place);
+        QCOMPARE(clock->height(), StatusPanel(main)->height());  // as tall as its neighbours
     }
 
     // The splash comes once, on the first show, and goes at a click or any key.
