@@ -19,24 +19,51 @@ int PixelOf(double position) {
     return truncated - (clamped < truncated ? 1 : 0);  // floor, without a library call
 }
 
-// Positions along an axis in pixels; a linear axis as offset and scale,
-// without a call for each value.
+// Positions along an axis in device pixels (the axis's own pixels times the
+// screen's scale, shifted to the canvas's place); a linear axis as offset and
+// scale, without a call for each value.
 class PixelMap {
   public:
-    PixelMap(const QCPAxis* axis, double shift)
-        : axis_(axis), linear_(axis->scaleType() == QCPAxis::stLinear), shift_(shift) {
-        offset_ = axis->coordToPixel(0.0) + shift;
-        scale_ = axis->coordToPixel(1.0) + shift - offset_;
+    PixelMap(const QCPAxis* axis, double scale, double shift)
+        : axis_(axis),
+          linear_(axis->scaleType() == QCPAxis::stLinear),
+          scale_(scale),
+          shift_(shift) {
+        offset_ = axis->coordToPixel(0.0) * scale + shift;
+        step_ = (axis->coordToPixel(1.0) - axis->coordToPixel(0.0)) * scale;
     }
     int operator()(double value) const {
-        return PixelOf(linear_ ? offset_ + value * scale_ : axis_->coordToPixel(value) + shift_);
+        return PixelOf(linear_ ? offset_ + value * step_
+                               : axis_->coordToPixel(value) * scale_ + shift_);
     }
 
   private:
     const QCPAxis* axis_;
     bool linear_;
-    double shift_, offset_ = 0.0, scale_ = 0.0;
+    double scale_, shift_, offset_ = 0.0, step_ = 0.0;
 };
+
+// The world transform under which a painter draws in device pixels: the
+// screen's scale, which the painter applies after it, undone.
+QTransform DevicePixels(double scale) {
+    return QTransform::fromScale(1.0 / scale, 1.0 / scale);
+}
+
+// The scale of a transform that only scales alike both ways and shifts
+// (a screen's pixel ratio), or 0 for any other.
+double UniformScale(const QTransform& transform) {
+    if (transform.type() > QTransform::TxScale) return 0.0;
+    const double scale = transform.m11();
+    return scale > 0.0 && qFuzzyCompare(scale, transform.m22()) ? scale : 0.0;
+}
+
+// Whether the library draws a line of `pen` one device pixel wide on a
+// screen of `scale`: it draws a pen of exactly one pixel as a cosmetic one.
+bool OnePixelWide(const QPen& pen, double scale) {
+    const double width = pen.widthF();
+    if (width == 0.0 || qFuzzyCompare(width, 1.0)) return true;
+    return width < 1.0 && (pen.isCosmetic() || width * scale <= 1.0);
+}
 
 // A one-pixel line between neighbouring columns is a vertical run split at
 // its middle row: the upper part in one column, the rest in the other.
@@ -69,26 +96,29 @@ void PlotLine::draw(QCPPainter* painter) {
 }
 
 // Columns stand for device pixels of a plain horizontal, linear key axis and
-// a solid line of one pixel; anything else is left to the library.
+// a solid line one device pixel wide; anything else is left to the library.
 bool PlotLine::CanDrawColumns(const QCPPainter& painter) const {
     const QCPAxis* key = mKeyAxis.data();
     const QCPAxis* value = mValueAxis.data();
+    const double scale = UniformScale(painter.combinedTransform());
     return key && value && mDataContainer == history_->Data() &&
            key->orientation() == Qt::Horizontal && key->scaleType() == QCPAxis::stLinear &&
            !key->rangeReversed() && key->range().size() > 0 && key->axisRect()->width() > 0 &&
            mLineStyle == lsLine && mScatterStyle.isNone() && mBrush.style() == Qt::NoBrush &&
-           mPen.style() == Qt::SolidLine && mPen.widthF() <= 1.0 && mPen.color().alpha() == 255 &&
-           !painter.modes().testFlag(QCPPainter::pmVectorized) &&
-           painter.deviceTransform().type() <= QTransform::TxTranslate;
+           mPen.style() == Qt::SolidLine && mPen.color().alpha() == 255 &&
+           !painter.modes().testFlag(QCPPainter::pmVectorized) && scale > 0.0 &&
+           OnePixelWide(mPen, scale);
 }
 
 void PlotLine::DrawColumns(QCPPainter* painter) {
     const QCPAxis* key = mKeyAxis.data();
     const QCPRange range = key->range();
-    columns_.Update(*history_, range.size() / key->axisRect()->width(), range.lower, range.upper);
-    std::vector<Run>& runs = runs_;
     const QTransform pixels = PixelTransform(*painter);
-    PixelRuns(pixels);
+    const double scale = UniformScale(pixels);
+    columns_.Update(*history_, range.size() / (key->axisRect()->width() * scale), range.lower,
+                    range.upper);
+    std::vector<Run>& runs = runs_;
+    PixelRuns(pixels, scale);
     QVector<QLine>& links = links_;  // lines that cross columns without points
     links.clear();
     for (std::size_t i = 1; i < runs.size(); ++i) {
@@ -110,13 +140,13 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
     if (raster_) {
         const QRectF clip =
             painter->hasClipping() ? painter->clipBoundingRect() : QRectF(key->axisRect()->rect());
-        raster_->Add(painter, pixels.mapRect(clip).toAlignedRect(), rects, links,
+        raster_->Add(painter, pixels.mapRect(clip).toAlignedRect(), scale, rects, links,
                      mPen.color().rgba());
         return;
     }
     painter->save();
     painter->setAntialiasing(false);
-    painter->setWorldTransform(QTransform());  // the runs are in device pixels
+    painter->setWorldTransform(DevicePixels(scale));
     painter->setPen(Qt::NoPen);
     painter->setBrush(mPen.color());
     painter->drawRects(rects);  // one-pixel-wide rectangles of one colour are plain fills
@@ -133,8 +163,9 @@ QTransform PlotLine::PixelTransform(const QPainter& painter) {
     return painter.combinedTransform();
 }
 
-void PlotLine::PixelRuns(const QTransform& pixels) {
-    const PixelMap x(mKeyAxis.data(), pixels.dx()), row(mValueAxis.data(), pixels.dy());
+void PlotLine::PixelRuns(const QTransform& pixels, double scale) {
+    const PixelMap x(mKeyAxis.data(), scale, pixels.dx());
+    const PixelMap row(mValueAxis.data(), scale, pixels.dy());
     std::vector<Run>& runs = runs_;
     runs.clear();
     for (const PlotColumns::Column& column : columns_.Columns()) {

@@ -2,8 +2,9 @@
 // A live channel's graph. The quick frames of a running stream draw it from
 // its pixel columns, kept across frames, as one vertical run of pixels a
 // column: the same one-pixel line as drawing every point, at a small part of
-// the cost. Every other frame (the smooth one, pictures, a paused or zoomed
-// view) is the library's own drawing.
+// the cost. The columns are device pixels, also on a scaled screen. Every
+// other frame (the smooth one, pictures, a paused or zoomed view) is the
+// library's own drawing.
 
 #include <vector>
 
@@ -42,7 +43,7 @@ class PlotLine : public QCPGraph {
     bool CanDrawColumns(const QCPPainter& painter) const;
     void DrawColumns(QCPPainter* painter);
     static QTransform PixelTransform(const QPainter& painter);
-    void PixelRuns(const QTransform& pixels);  // into runs_
+    void PixelRuns(const QTransform& pixels, double scale);  // device pixels, into runs_
 
     const PlotHistory* history_;
     PlotColumns columns_;

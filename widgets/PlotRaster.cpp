@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-void PlotRaster::Add(QPainter* painter, const QRect& area, const QVector<QRect>& runs,
+void PlotRaster::Add(QPainter* painter, const QRect& area, qreal scale, const QVector<QRect>& runs,
                      const QVector<QLine>& lines, QRgb colour) {
-    if (pending_ && area != area_) Flush(painter);
+    if (pending_ && (area != area_ || scale != scale_)) Flush(painter);
     if (!pending_) {
         Begin(area);
+        scale_ = scale;
         pending_ = true;
     }
     FillColumns(runs, colour);
@@ -79,7 +80,7 @@ void PlotRaster::Flush(QPainter* painter) {
     if (!pending_) return;
     pending_ = false;
     painter->save();
-    painter->setWorldTransform(QTransform());
+    painter->setWorldTransform(QTransform::fromScale(1.0 / scale_, 1.0 / scale_));
     const QRect covered = Covered();
     if (!covered.isEmpty())
         painter->drawImage(area_.topLeft() + covered.topLeft(), image_, covered);

@@ -14,9 +14,10 @@ class QPainter;
 class PlotRaster {
   public:
     // A line's runs (one pixel wide) and the lines between them, inside
-    // `area` (device pixels); a line of another area first lays the others
-    // over what `painter` holds.
-    void Add(QPainter* painter, const QRect& area, const QVector<QRect>& runs,
+    // `area` (device pixels: `scale` of the painter's own on a scaled
+    // screen); a line of another area first lays the others over what
+    // `painter` holds.
+    void Add(QPainter* painter, const QRect& area, qreal scale, const QVector<QRect>& runs,
              const QVector<QLine>& lines, QRgb colour);
     // Lays what was added since over what the painter holds.
     void Flush(QPainter* painter);
@@ -31,6 +32,7 @@ class PlotRaster {
     QRect Covered() const;
 
     QRect area_;
+    qreal scale_ = 1.0;
     QImage image_;
     bool pending_ = false;
     // The box drawn into since the picture was last cleared (picture pixels;

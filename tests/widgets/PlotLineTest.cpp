@@ -1,4 +1,4 @@
-#include <QScreen>
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,13 +35,14 @@ void Feed(Plot& plot, int from, int to) {
     }
 }
 
-// What the window shows of `widget`, as its last paint left it there (a grab
-// would draw the widget again).
+// What the window shows of `widget`, in its device pixels, as its last paint
+// left it in the window's backing store (a grab would draw the widget again).
 QImage OnScreen(QWidget& widget) {
+    const auto* shown = dynamic_cast<const QImage*>(widget.window()->backingStore()->paintDevice());
+    if (!shown) return {};
+    const qreal scale = shown->devicePixelRatio();
     const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
-    return widget.screen()
-        ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
-        .toImage()
+    return shown->copy(QRect(at * scale, widget.size() * scale))
         .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -124,13 +125,15 @@ class PlotLineTest : public QObject {
         QVERIFY(!plot.LastDrawSmooth());
         QCOMPARE(plot.OverlayChannelCount(), overlay ? 2 : 0);
         const QImage quick = OnScreen(*canvas);
-        QCOMPARE(quick.size(), canvas->size());
+        const qreal scale = canvas->devicePixelRatioF();  // the screen's, when it is scaled
+        QCOMPARE(quick.size(), canvas->size() * scale);
 
         for (int c = 0; c < canvas->graphCount(); ++c) canvas->graph(c)->setAdaptiveSampling(false);
         canvas->replot(QCustomPlot::rpImmediateRefresh);
         const QImage plain = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-        const QRect area = canvas->axisRect()->rect();
+        const QRect logical = canvas->axisRect()->rect();
+        const QRect area(logical.topLeft() * scale, logical.size() * scale);
         for (int c = 0; c < plot.ChannelCount(); ++c) {
             const Difference difference =
                 Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
