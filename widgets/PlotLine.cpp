@@ -6,6 +6,7 @@
 
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotRaster.h"
+#include "widgets/PlotSurface.h"
 
 namespace {
 
@@ -137,13 +138,25 @@ void PlotLine::DrawColumns(QCPPainter* painter) {
             rects.append(QRect(runs[i].x, runs[i].top, 1, runs[i].bottom - runs[i].top + 1));
     }
 
+    const QRgb colour = mPen.color().rgba();
+    if (const std::optional<PlotSurface> surface = PlotSurface::Of(*painter, pixels)) {
+        if (raster_) raster_->Flush(painter);  // lines gathered before lie under this one
+        surface->Fill(rects, colour);
+        DrawInDevicePixels(painter, scale, {}, links);
+        return;
+    }
     if (raster_) {
         const QRectF clip =
             painter->hasClipping() ? painter->clipBoundingRect() : QRectF(key->axisRect()->rect());
-        raster_->Add(painter, pixels.mapRect(clip).toAlignedRect(), scale, rects, links,
-                     mPen.color().rgba());
+        raster_->Add(painter, pixels.mapRect(clip).toAlignedRect(), scale, rects, links, colour);
         return;
     }
+    DrawInDevicePixels(painter, scale, rects, links);
+}
+
+void PlotLine::DrawInDevicePixels(QCPPainter* painter, double scale, const QVector<QRect>& rects,
+                                  const QVector<QLine>& links) const {
+    if (rects.isEmpty() && links.isEmpty()) return;
     painter->save();
     painter->setAntialiasing(false);
     painter->setWorldTransform(DevicePixels(scale));

@@ -42,6 +42,8 @@ class PlotLine : public QCPGraph {
   private:
     bool CanDrawColumns(const QCPPainter& painter) const;
     void DrawColumns(QCPPainter* painter);
+    void DrawInDevicePixels(QCPPainter* painter, double scale, const QVector<QRect>& rects,
+                            const QVector<QLine>& links) const;
     static QTransform PixelTransform(const QPainter& painter);
     void PixelRuns(const QTransform& pixels, double scale);  // device pixels, into runs_
 

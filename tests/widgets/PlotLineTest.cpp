@@ -1,4 +1,5 @@
 #include <QBackingStore>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -84,13 +85,19 @@ class PlotLineTest : public QObject {
         QTest::addColumn<bool>("insertIntoThePast");
         QTest::addColumn<int>("history");
         QTest::addColumn<bool>("overlay");
-        QTest::newRow("scrolling") << 14000 << false << false << 0 << false;
-        QTest::newRow("sparse points in view") << 10600 << false << false << 0 << false;
-        QTest::newRow("span changed while streaming") << 14000 << true << false << 0 << false;
-        QTest::newRow("a point put before the newest") << 14000 << false << true << 0 << false;
-        QTest::newRow("history shorter than the view") << 14000 << false << false << 5000 << false;
+        QTest::addColumn<double>("span");
+        QTest::newRow("scrolling") << 14000 << false << false << 0 << false << 2400.0;
+        // The lines leave the plot at its top and are cut off there.
+        QTest::newRow("lines beyond the top") << 14000 << false << false << 0 << false << 1900.0;
+        QTest::newRow("sparse points in view") << 10600 << false << false << 0 << false << 2400.0;
+        QTest::newRow("span changed while streaming")
+            << 14000 << true << false << 0 << false << 2400.0;
+        QTest::newRow("a point put before the newest")
+            << 14000 << false << true << 0 << false << 2400.0;
+        QTest::newRow("history shorter than the view")
+            << 14000 << false << false << 5000 << false << 2400.0;
         // With a capture loaded each line draws itself in its place.
-        QTest::newRow("capture overlay loaded") << 14000 << false << false << 0 << true;
+        QTest::newRow("capture overlay loaded") << 14000 << false << false << 0 << true << 2400.0;
     }
 
     void quickFramesDrawWhatEveryPointDraws() {
@@ -99,12 +106,13 @@ class PlotLineTest : public QObject {
         QFETCH(bool, insertIntoThePast);
         QFETCH(int, history);
         QFETCH(bool, overlay);
+        QFETCH(double, span);
         Plot plot;
         if (history) plot.SetHistoryLength(history);
         plot.resize(760, 420);
         plot.SetXSpan(10.0);
-        plot.SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
-        plot.SetYRange(PlotAxis::Y2, -1200.0, 2400.0);
+        plot.SetYRange(PlotAxis::Y1, -1200.0, span);
+        plot.SetYRange(PlotAxis::Y2, -1200.0, span);
         plot.AddChannel("ripple");
         plot.AddChannel("swing", PlotAxis::Y2);
         plot.show();
@@ -134,6 +142,16 @@ class PlotLineTest : public QObject {
 
         const QRect logical = canvas->axisRect()->rect();
         const QRect area(logical.topLeft() * scale, logical.size() * scale);
+        // Outside the plot area the two pictures are one: no line runs over the
+        // axes. (The library lets a line reach one pixel above the area.)
+        const QRect lines = area.adjusted(0, -qRound(scale), 0, 0);
+        QImage outside = quick, plainOutside = plain;
+        for (QImage* picture : {&outside, &plainOutside}) {
+            picture->setDevicePixelRatio(1.0);  // `area` is in its pixels
+            QPainter blank(picture);
+            blank.fillRect(lines, Qt::black);
+        }
+        QVERIFY(outside == plainOutside);
         for (int c = 0; c < plot.ChannelCount(); ++c) {
             const Difference difference =
                 Compare(quick, plain, canvas->graph(c)->pen().color().rgb(), area);
@@ -190,6 +208,48 @@ class PlotLineTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return !pacer.Holding(); }, 1000));
         QCoreApplication::processEvents();
         QVERIFY(OnScreen(*later.canvas) != quick);
+    }
+
+    // A widget over part of the plot (another window, a read-out) keeps its
+    // pixels: the stream's lines are drawn only where the plot is seen, when
+    // that is one rectangle and when it is not.
+    void linesStayOffWhatLiesOverThePlot_data() {
+        QTest::addColumn<QRect>("cover");
+        QTest::newRow("over its right side") << QRect(500, 0, 260, 420);
+        QTest::newRow("over a corner of its lines") << QRect(450, 150, 200, 120);
+    }
+    void linesStayOffWhatLiesOverThePlot() {
+        QFETCH(QRect, cover);
+        QWidget window;
+        auto* plot = new Plot(&window);
+        plot->setGeometry(0, 0, 760, 420);
+        plot->SetXSpan(10.0);
+        plot->SetYRange(PlotAxis::Y1, -1200.0, 2400.0);
+        plot->SetYRange(PlotAxis::Y2, -1200.0, 2400.0);
+        plot->AddChannel("ripple");
+        plot->AddChannel("swing", PlotAxis::Y2);
+        auto* over = new QWidget(&window);
+        over->setGeometry(cover);
+        over->setAutoFillBackground(true);
+        QPalette palette = over->palette();
+        palette.setColor(QPalette::Window, Qt::magenta);
+        over->setPalette(palette);
+        window.resize(760, 420);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 12000; i += 37) {
+            Feed(*plot, i, i + 37);
+            plot->DrawNow();
+        }
+        QVERIFY(!plot->LastDrawSmooth());
+        const QImage shown = OnScreen(window);
+        const qreal scale = window.devicePixelRatioF();
+        const QRect covered(cover.topLeft() * scale, cover.size() * scale);
+        int foreign = 0;
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            for (int x = covered.left(); x <= covered.right(); ++x)
+                if (shown.pixel(x, y) != QColor(Qt::magenta).rgb()) ++foreign;
+        QCOMPARE(foreign, 0);
     }
 
     // Live channels' legend entries lay their titles out once; they look as
