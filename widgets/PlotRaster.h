@@ -3,6 +3,7 @@
 // picture and laid over the plot at once. Filling a one-pixel-wide run
 // through the painter costs a call for every row; here a row is one store.
 // Only the box the lines covered is laid over, and cleared for the next frame.
+// Used where the frame's own pixels cannot be written (`PlotSurface`).
 
 #include <QImage>
 #include <QLine>
