@@ -29,8 +29,12 @@ std::optional<PlotSurface> PlotSurface::Of(QPainter& painter, const QTransform& 
     if (!PlainPixels(image) || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.opacity() < 1.0)
         return std::nullopt;
-    // The painter's pixels lie in the image where its device transform puts them.
+    // The painter's pixels lie in the image where its device transform puts
+    // them: shifted, and otherwise as they are.
     const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !qFuzzyCompare(device.m11(), pixels.m11()) ||
+        !qFuzzyCompare(device.m22(), pixels.m22()))
+        return std::nullopt;
     const QPoint offset(qRound(device.dx() - pixels.dx()), qRound(device.dy() - pixels.dy()));
     QRect clip = image.rect();
     const QRegion system = engine->systemClip();
