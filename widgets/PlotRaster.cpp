@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "widgets/PlotSurface.h"
+
 void PlotRaster::Add(QPainter* painter, const QRect& area, qreal scale, const QVector<QRect>& runs,
                      const QVector<QLine>& lines, QRgb colour) {
     if (pending_ && (area != area_ || scale != scale_)) Flush(painter);
@@ -46,20 +48,11 @@ QRect PlotRaster::Covered() const {
 
 void PlotRaster::FillColumns(const QVector<QRect>& runs, QRgb colour) {
     if (image_.isNull()) return;
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    const int width = image_.width(), height = image_.height();
-    const QRgb pixel = qPremultiply(colour);
-    for (const QRect& run : runs) {
-        const int x = run.left() - area_.left();
-        if (x < 0 || x >= width) continue;
-        const int top = std::max(run.top() - area_.top(), 0);
-        const int bottom = std::min(run.bottom() - area_.top(), height - 1);
-        if (top > bottom) continue;
-        Cover(x, top, x, bottom);
-        uchar* at = bits + top * stride + x * static_cast<qsizetype>(sizeof(QRgb));
-        for (int y = top; y <= bottom; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = pixel;
-    }
+    const QPoint offset = -area_.topLeft();
+    PlotSurface(image_, offset, image_.rect()).Fill(runs, qPremultiply(colour));
+    for (const QRect& run : runs)
+        if (const QRect drawn = run.translated(offset) & image_.rect(); !drawn.isEmpty())
+            Cover(drawn.left(), drawn.top(), drawn.right(), drawn.bottom());
 }
 
 void PlotRaster::DrawLines(const QVector<QLine>& lines, QRgb colour) {

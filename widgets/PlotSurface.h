@@ -20,13 +20,15 @@ class PlotSurface {
     // painter's transform without its place in the image), or none.
     static std::optional<PlotSurface> Of(QPainter& painter, const QTransform& pixels);
 
+    // Any image of plain 32-bit pixels: `offset` takes the runs' pixels to
+    // the image's, `clip` is in the image's.
+    PlotSurface(QImage& image, QPoint offset, QRect clip)
+        : image_(&image), offset_(offset), clip_(clip) {}
+
     // Fills `runs` (the painter's pixels) with an opaque `colour`, inside the clip.
     void Fill(const QVector<QRect>& runs, QRgb colour) const;
 
   private:
-    PlotSurface(QImage& image, QPoint offset, QRect clip)
-        : image_(&image), offset_(offset), clip_(clip) {}
-
     QImage* image_;
     QPoint offset_;  // from the painter's pixels to the image's
     QRect clip_;     // in the image's pixels
