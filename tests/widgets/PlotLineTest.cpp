@@ -8,6 +8,7 @@
 #include "qcustomplot.h"
 #include "widgets/FramePacer.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotTitle.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ Difference Compare(const QImage& a, const QImage& b, QRgb colour, const QRect& a
                 if (!near(*to, x, y)) ++difference.unmatched;
             }
     return difference;
+}
+
+// An element drawn onto a picture of its own as its layer draws it, where
+// antialiasing shifts the painter by half a pixel.
+QImage DrawnAlone(QCPTextElement& element, bool antialiased) {
+    struct Exposed : QCPTextElement {
+        using QCPTextElement::draw;
+    };
+    QImage picture(element.outerRect().size() + QSize(6, 4), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QCPPainter painter(&picture);
+    painter.setAntialiasing(antialiased);
+    (element.*&Exposed::draw)(&painter);
+    return picture;
 }
 
 }  // namespace
@@ -273,6 +288,43 @@ class PlotLineTest : public QObject {
         canvas->replot(QCustomPlot::rpImmediateRefresh);
         QCOMPARE(canvas->legend->outerRect(), legend);
         QCOMPARE(ours, canvas->grab(legend).toImage());
+    }
+
+    // The title lays its text out once and draws what the library's own
+    // title draws: on one line, with the text changed, on a narrow plot
+    // where it wraps, over two lines, and where it does not fit.
+    void titleLooksAsTheLibrarys() {
+        const struct {
+            const char* name;
+            QString text;
+            QSize size;
+        } cases[] = {
+            {"one line", "Monitoring", {500, 30}},
+            {"a space, an odd width", "Speed feedback", {333, 31}},
+            {"wrapped", "Speed feedback and a much longer torque command", {160, 60}},
+            {"a blank at the end", "Torque ", {400, 30}},
+            {"two lines", "Speed\nTorque", {500, 60}},
+            {"too low", "Monitoring", {500, 9}},
+        };
+        QCustomPlot canvas;
+        const QFont font(canvas.font().family(), 10, QFont::Bold);
+        PlotTitle title(&canvas, font);
+        QCPTextElement library(&canvas, QString(), font);
+        for (const auto& c : cases) {
+            for (QCPTextElement* element : {static_cast<QCPTextElement*>(&title), &library}) {
+                element->setText(c.text);
+                element->setOuterRect(QRect(QPoint(3, 2), c.size));
+            }
+            for (int flags : {int(Qt::AlignCenter), Qt::AlignCenter | Qt::TextWordWrap}) {
+                title.setTextFlags(flags);
+                library.setTextFlags(flags);
+                for (bool antialiased : {true, false}) {
+                    const QImage ours = DrawnAlone(title, antialiased);
+                    QVERIFY2(ours == DrawnAlone(title, antialiased), c.name);
+                    QVERIFY2(ours == DrawnAlone(library, antialiased), c.name);
+                }
+            }
+        }
     }
 
     // The title keeps its measured size, but not past a change of its text,
