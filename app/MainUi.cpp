@@ -254,7 +254,7 @@ QLabel* TMainForm::BuildStatusPanel(QWidget* bar) {
     ST_LedComPort->setFixedSize(14, 14);
     // The lamp switches twice an exchange; on its own background the panel,
     // its text and the status bar behind it are not drawn again each time.
-    ST_LedComPort->setAutoFillBackground(true);
+    ST_LedComPort->setAttribute(Qt::WA_OpaquePaintEvent);
     auto* inside = new QHBoxLayout(Panel_MainStatus);
     inside->setContentsMargins(4, 0, 0, 0);
     inside->addWidget(ST_LedComPort, 0, Qt::AlignVCenter);

@@ -21,8 +21,11 @@ void RoundLed::SetOnColor(const QColor& color) {
 }
 
 // The communication lamp switches twice an exchange: its gradient is drawn once a state.
+// A lamp that paints its own background is drawn with one painter, not two.
 void RoundLed::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     pictures_.Paint(*this, painter, on_ ? 1 : 0, [this](QPainter& p) { Render(p); });
 }
 

@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -140,6 +141,35 @@ class WidgetsTest : public QObject {
         lamp.resize(20, 20);
         QCOMPARE(Picture(lamp).size(), QSize(20, 20) * lamp.devicePixelRatio());
         QCOMPARE(lamp.Renders(), 4);
+    }
+
+    // A lamp that paints its own background looks as an auto-filled one on
+    // the status panel's red-texted label, and a switch draws it alone.
+    void roundLedOnItsOwnBackgroundDrawsAlone() {
+        QLabel panel("Off line");
+        panel.setStyleSheet("color: red;");
+        panel.setIndent(40);
+        panel.resize(200, 22);
+        auto* filled = new RoundLed(&panel);
+        filled->setAutoFillBackground(true);
+        filled->setGeometry(2, 4, 14, 14);
+        auto* own = new RoundLed(&panel);
+        own->setAttribute(Qt::WA_OpaquePaintEvent);
+        own->setGeometry(20, 4, 14, 14);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        PaintCount panelPaints(panel), lampPaints(*own);
+        panelPaints.Settle();
+        lampPaints.Settle();
+        for (bool on : {true, false}) {
+            own->SetOn(on);
+            QCOMPARE(lampPaints.Take(), 1);
+            QCOMPARE(panelPaints.Take(), 0);
+            filled->SetOn(on);
+            QCOMPARE(Picture(*own), Picture(*filled));
+            panelPaints.Take();  // the pictures' own drawing
+            lampPaints.Take();
+        }
     }
 
     // A live label's new text draws the label alone: the tab page it sits in
