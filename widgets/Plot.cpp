@@ -13,6 +13,7 @@
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotLegendItem.h"
 #include "widgets/PlotLine.h"
+#include "widgets/PlotTicker.h"
 #include "widgets/PlotTitle.h"
 
 QColor Plot::ChannelColour(int index) {
@@ -70,6 +71,8 @@ void Plot::BuildUi() {
     titleElement_ = new PlotTitle(canvas_, QFont(font().family(), 10, QFont::Bold));
     canvas_->plotLayout()->addElement(0, 0, titleElement_);
 
+    for (QCPAxis* axis : canvas_->axisRect()->axes())
+        axis->setTicker(QSharedPointer<PlotTicker>::create());
     canvas_->yAxis->setLabel(PlotAxisName(PlotAxis::Y1));
     canvas_->yAxis2->setLabel(PlotAxisName(PlotAxis::Y2));
     canvas_->yAxis2->setVisible(true);

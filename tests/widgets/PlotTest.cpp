@@ -9,6 +9,7 @@
 #include "widgets/HangulFont.h"
 #include "widgets/MessageService.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotTicker.h"
 
 namespace {
 
@@ -328,6 +329,34 @@ class PlotTest : public QObject {
         QCOMPARE(plot.Title(), QString("Monitoring"));
         plot.SetLegendVisible(false);
         QVERIFY(!canvas->legend->visible());
+    }
+
+    // The plot's ticker keeps the tick texts it made: what it gives is what
+    // the library's ticker gives, for a scroll past more ticks than it keeps,
+    // and after a change of locale, format or precision.
+    void tickTextsAreTheLibrarys() {
+        PlotTicker ours;
+        QCPAxisTicker library;
+        const auto same = [&](const QCPRange& range, const QLocale& locale, QChar format,
+                              int precision) {
+            QVector<double> ticks[2], subTicks[2];
+            QVector<QString> texts[2];
+            ours.generate(range, locale, format, precision, ticks[0], &subTicks[0], &texts[0]);
+            library.generate(range, locale, format, precision, ticks[1], &subTicks[1], &texts[1]);
+            return ticks[0] == ticks[1] && subTicks[0] == subTicks[1] && texts[0] == texts[1];
+        };
+        const QLocale c = QLocale::c(), german(QLocale::German, QLocale::Germany);
+        for (int step = 0; step < 3 * PlotTicker::kKeptTexts; ++step) {
+            const double from = step * 0.37;
+            QVERIFY2(same(QCPRange(from, from + 10.0), c, 'g', 6),
+                     qPrintable(QString::number(step)));
+        }
+        QVERIFY(same(QCPRange(0.0, 100.0), c, 'g', 6));
+        QVERIFY(same(QCPRange(0.0, 100.0), c, 'g', 6));  // the texts kept
+        QVERIFY(same(QCPRange(0.0, 1.0), german, 'g', 6));
+        QVERIFY(same(QCPRange(0.0, 1.0), german, 'f', 2));
+        QVERIFY(same(QCPRange(0.0, 1.0), german, 'f', 3));
+        QVERIFY(same(QCPRange(-1e-9, 1e-9), c, 'e', 3));
     }
 };
 
