@@ -10,6 +10,7 @@
 
 #include "qcustomplot.h"
 #include "widgets/PlotCanvas.h"
+#include "widgets/PlotGrid.h"
 #include "widgets/PlotHistory.h"
 #include "widgets/PlotLegendItem.h"
 #include "widgets/PlotLine.h"
@@ -71,8 +72,13 @@ void Plot::BuildUi() {
     titleElement_ = new PlotTitle(canvas_, QFont(font().family(), 10, QFont::Bold));
     canvas_->plotLayout()->addElement(0, 0, titleElement_);
 
-    for (QCPAxis* axis : canvas_->axisRect()->axes())
+    canvas_->addLayer(kLibraryGridLayer, canvas_->layer("grid"), QCustomPlot::limBelow);
+    QCPLayer* libraryGrids = canvas_->layer(kLibraryGridLayer);
+    libraryGrids->setVisible(false);
+    for (QCPAxis* axis : canvas_->axisRect()->axes()) {
         axis->setTicker(QSharedPointer<PlotTicker>::create());
+        new PlotGrid(axis, libraryGrids);
+    }
     canvas_->yAxis->setLabel(PlotAxisName(PlotAxis::Y1));
     canvas_->yAxis2->setLabel(PlotAxisName(PlotAxis::Y2));
     canvas_->yAxis2->setVisible(true);

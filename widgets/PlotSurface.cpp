@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -60,6 +61,26 @@ void PlotSurface::Fill(const QVector<QRect>& runs, QRgb colour) const {
             uchar* at = bits + run.top() * stride + x * static_cast<qsizetype>(sizeof(QRgb));
             for (int y = run.top(); y <= run.bottom(); ++y, at += stride)
                 *reinterpret_cast<QRgb*>(at) = colour;
+        }
+    }
+}
+
+void PlotSurface::Dot(const QVector<QLine>& lines, QRgb colour) const {
+    constexpr int kEvery = 3;
+    uchar* bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
+    const int left = clip_.left(), right = clip_.right(), top = clip_.top(),
+              bottom = clip_.bottom();
+    for (const QLine& painted : lines) {
+        const QLine line = painted.translated(offset_);
+        const int dx = kEvery * ((line.dx() > 0) - (line.dx() < 0));
+        const int dy = kEvery * ((line.dy() > 0) - (line.dy() < 0));
+        const int length = std::max(std::abs(line.dx()), std::abs(line.dy()));
+        int x = line.x1(), y = line.y1();
+        for (int done = 0; done <= length; done += kEvery, x += dx, y += dy) {
+            if (x < left || x > right || y < top || y > bottom) continue;
+            *reinterpret_cast<QRgb*>(bits + y * stride + x * static_cast<qsizetype>(sizeof(QRgb))) =
+                colour;
         }
     }
 }

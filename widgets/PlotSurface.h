@@ -5,6 +5,7 @@
 // opacity. A one-pixel-wide run then costs a store a row, and there is no
 // picture of the lines to clear and lay over the frame.
 
+#include <QLine>
 #include <QRect>
 #include <QRgb>
 #include <QVector>
@@ -27,6 +28,10 @@ class PlotSurface {
 
     // Fills `runs` (the painter's pixels) with an opaque `colour`, inside the clip.
     void Fill(const QVector<QRect>& runs, QRgb colour) const;
+    // Stores every third pixel of each of `lines` (level or upright, in the
+    // painter's pixels) from its first end on, in an opaque `colour`, inside
+    // the clip: the dots of a cosmetic dotted pen.
+    void Dot(const QVector<QLine>& lines, QRgb colour) const;
 
   private:
     QImage* image_;

@@ -1,4 +1,5 @@
 #include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "qcustomplot.h"
 #include "widgets/FramePacer.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotGrid.h"
 #include "widgets/PlotTitle.h"
 
 namespace {
@@ -288,6 +290,50 @@ class PlotLineTest : public QObject {
         canvas->replot(QCustomPlot::rpImmediateRefresh);
         QCOMPARE(canvas->legend->outerRect(), legend);
         QCOMPARE(ours, canvas->grab(legend).toImage());
+    }
+
+    // The grid's dots stored into the frame's pixels are the library's own
+    // grid: scrolled to fractions of a pixel, on odd sizes, with zero lines,
+    // under a clip that cuts through it, and where the library draws the grid
+    // itself (antialiased).
+    void gridLooksAsTheLibrarys() {
+        const struct {
+            const char* name;
+            QSize size;
+            QCPRange x, y;
+            bool antialiased;
+            QRect clip;
+        } cases[] = {
+            {"as it starts", {500, 300}, {0.0, 10.0}, {0.0, 100.0}, false, {}},
+            {"scrolled, an odd size", {333, 211}, {0.37, 10.37}, {5.5, 95.25}, false, {}},
+            {"dense ticks", {900, 160}, {123.456, 123.556}, {-3e-4, -1e-4}, false, {}},
+            {"zero lines", {500, 300}, {-5.0, 5.0}, {-20.0, 80.0}, false, {}},
+            {"clipped", {500, 300}, {0.37, 10.37}, {0.0, 100.0}, false, {150, 40, 201, 120}},
+            {"antialiased", {420, 260}, {0.37, 10.37}, {0.0, 100.0}, true, {}},
+        };
+        for (const auto& c : cases) {
+            Plot plot;
+            plot.AddChannel("speed");
+            auto* canvas = plot.findChild<QCustomPlot*>();
+            canvas->xAxis->setRange(c.x);
+            canvas->yAxis->setRange(c.y);
+            canvas->yAxis2->grid()->setVisible(true);
+            canvas->yAxis2->setRange(c.y);
+            for (QCPAxis* axis : canvas->axisRect()->axes())
+                axis->grid()->setAntialiased(c.antialiased);
+            const auto picture = [&] {
+                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QCPPainter painter(&image);
+                if (!c.clip.isNull()) painter.paintEngine()->setSystemClip(QRegion(c.clip));
+                canvas->toPainter(&painter, c.size.width(), c.size.height());
+                return image;
+            };
+            const QImage ours = picture();
+            canvas->layer(kLibraryGridLayer)->setVisible(true);
+            for (auto* grid : canvas->findChildren<PlotGrid*>()) grid->setVisible(false);
+            QVERIFY2(ours == picture(), c.name);
+        }
     }
 
     // The title lays its text out once and draws what the library's own
