@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "qcustomplot.h"
+#include "widgets/PlotAxisPainter.h"
 #include "widgets/PlotCanvas.h"
 #include "widgets/PlotGrid.h"
 #include "widgets/PlotHistory.h"
@@ -78,6 +79,7 @@ void Plot::BuildUi() {
     for (QCPAxis* axis : canvas_->axisRect()->axes()) {
         axis->setTicker(QSharedPointer<PlotTicker>::create());
         new PlotGrid(axis, libraryGrids);
+        PlotAxisPainter::Install(axis);
     }
     canvas_->yAxis->setLabel(PlotAxisName(PlotAxis::Y1));
     canvas_->yAxis2->setLabel(PlotAxisName(PlotAxis::Y2));

@@ -9,6 +9,7 @@
 #include "qcustomplot.h"
 #include "widgets/FramePacer.h"
 #include "widgets/Plot.h"
+#include "widgets/PlotAxisPainter.h"
 #include "widgets/PlotGrid.h"
 #include "widgets/PlotTitle.h"
 
@@ -290,6 +291,76 @@ class PlotLineTest : public QObject {
         canvas->replot(QCustomPlot::rpImmediateRefresh);
         QCOMPARE(canvas->legend->outerRect(), legend);
         QCOMPARE(ours, canvas->grab(legend).toImage());
+    }
+
+    // An axis's lines stored into the frame's pixels are the library's own:
+    // on all four sides, scrolled, set off from the plot, with ticks reaching
+    // out, reversed, under a clip through them, and where the library draws
+    // them itself (antialiased).
+    void axesLookAsTheLibrarys() {
+        const struct {
+            const char* name;
+            QSize size;
+            QCPRange x, y;
+            int offset, tickOut;
+            bool reversed, antialiased;
+            QRect clip;
+        } cases[] = {
+            {"as it starts", {500, 300}, {0.0, 10.0}, {0.0, 100.0}, 0, 0, false, false, {}},
+            {"scrolled, an odd size",
+             {333, 211},
+             {0.37, 10.37},
+             {5.5, 95.25},
+             0,
+             0,
+             false,
+             false,
+             {}},
+            {"set off, ticks out",
+             {420, 260},
+             {0.37, 10.37},
+             {-20.0, 80.0},
+             3,
+             4,
+             false,
+             false,
+             {}},
+            {"reversed", {420, 260}, {0.37, 10.37}, {-20.0, 80.0}, 0, 2, true, false, {}},
+            {"clipped",
+             {500, 300},
+             {0.37, 10.37},
+             {0.0, 100.0},
+             0,
+             3,
+             false,
+             false,
+             {30, 200, 300, 90}},
+            {"antialiased", {420, 260}, {0.37, 10.37}, {0.0, 100.0}, 0, 0, false, true, {}},
+        };
+        for (const auto& c : cases) {
+            QCustomPlot ours, library;
+            for (QCPAxis* axis : ours.axisRect()->axes()) PlotAxisPainter::Install(axis);
+            const auto picture = [&](QCustomPlot& canvas) {
+                for (QCPAxis* axis : canvas.axisRect()->axes()) {
+                    axis->setVisible(true);
+                    axis->setTickLabels(true);
+                    axis->setRange(axis->orientation() == Qt::Horizontal ? c.x : c.y);
+                    axis->setRangeReversed(c.reversed);
+                    axis->setOffset(c.offset);
+                    axis->setTickLengthOut(c.tickOut);
+                    axis->setSubTickLengthOut(c.tickOut / 2);
+                    axis->setAntialiased(c.antialiased);
+                    axis->grid()->setVisible(false);
+                }
+                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QCPPainter painter(&image);
+                if (!c.clip.isNull()) painter.paintEngine()->setSystemClip(QRegion(c.clip));
+                canvas.toPainter(&painter, c.size.width(), c.size.height());
+                return image;
+            };
+            QVERIFY2(picture(ours) == picture(library), c.name);
+        }
     }
 
     // The grid's dots stored into the frame's pixels are the library's own

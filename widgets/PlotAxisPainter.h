@@ -1,0 +1,23 @@
+#pragma once
+// Draws an axis for the library. The library draws the axis's line and each
+// of its ticks and sub-ticks as a line through the painter, some eighty
+// lines a frame at a couple of thousand instructions each; onto the frame's
+// own pixels a level or upright line one pixel wide is a run of stores. The
+// texts, the line's endings and anything that cannot simply be stored
+// (antialiased, scaled, printed, a pen other than a plain cosmetic one) are
+// the library's own drawing, from the same settings.
+
+#include "qcustomplot.h"
+
+class PlotAxisPainter : public QCPAxisPainterPrivate {
+  public:
+    // Takes over drawing `axis`, with every setting its painter had.
+    static void Install(QCPAxis* axis);
+
+    void draw(QCPPainter* painter) override;
+
+  private:
+    explicit PlotAxisPainter(QCustomPlot* plot) : QCPAxisPainterPrivate(plot) {}
+    bool CanStoreLines(const QCPPainter& painter) const;
+    QVector<QRect> Lines() const;
+};
