@@ -131,8 +131,8 @@ QVector<QRect> PlotAxisPainter::Lines() const {
                 lines.append(QRect());
                 continue;
             }
-            lines.append(Pixels(level ? QLineF(at + xCor, origin.y() - out * dir + yCor,
-                                               at + xCor, origin.y() + in * dir + yCor)
+            lines.append(Pixels(level ? QLineF(at + xCor, origin.y() - out * dir + yCor, at + xCor,
+                                               origin.y() + in * dir + yCor)
                                       : QLineF(origin.x() - out * dir + xCor, at + yCor,
                                                origin.x() + in * dir + xCor, at + yCor)));
         }
