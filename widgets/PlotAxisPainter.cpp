@@ -73,12 +73,15 @@ void PlotAxisPainter::Install(QCPAxis* axis) {
 
 void PlotAxisPainter::draw(QCPPainter* painter) {
     std::optional<PlotSurface> surface;
-    if (CanStoreLines(*painter)) surface = PlotSurface::Of(*painter, QTransform());
+    if (CanStoreLines()) surface = PlotSurface::ForPixelLines(*painter);
     if (!surface) return QCPAxisPainterPrivate::draw(painter);
-    const QVector<QRect> lines = Lines();
-    surface->Fill(lines.mid(0, 1), basePen.color().rgb());
-    surface->Fill(lines.mid(1, tickPositions.size()), tickPen.color().rgb());
-    surface->Fill(lines.mid(1 + tickPositions.size()), subTickPen.color().rgb());
+    const Geometry at = Place();
+    if (basePen.style() != Qt::NoPen) surface->Fill({BaseLine(at)}, basePen.color().rgb());
+    if (tickPen.style() != Qt::NoPen)
+        surface->Fill(Ticks(at, tickPositions, tickLengthIn, tickLengthOut), tickPen.color().rgb());
+    if (subTickPen.style() != Qt::NoPen)
+        surface->Fill(Ticks(at, subTickPositions, subTickLengthIn, subTickLengthOut),
+                      subTickPen.color().rgb());
     const QPen base = basePen, tick = tickPen, subTick = subTickPen;
     basePen = tickPen = subTickPen = QPen(Qt::NoPen);
     QCPAxisPainterPrivate::draw(painter);
@@ -87,57 +90,59 @@ void PlotAxisPainter::draw(QCPPainter* painter) {
     subTickPen = subTick;
 }
 
-bool PlotAxisPainter::CanStoreLines(const QCPPainter& painter) const {
-    return !painter.testRenderHint(QPainter::Antialiasing) && PlainPen(basePen) &&
-           PlainPen(tickPen) && PlainPen(subTickPen) &&
+// Plain cosmetic pens and no endings (the painter's antialiasing and
+// transform the surface asks).
+bool PlotAxisPainter::CanStoreLines() const {
+    return PlainPen(basePen) && PlainPen(tickPen) && PlainPen(subTickPen) &&
            lowerEnding.style() == QCPLineEnding::esNone &&
-           upperEnding.style() == QCPLineEnding::esNone &&
-           !painter.modes().testFlag(QCPPainter::pmVectorized) &&
-           !painter.modes().testFlag(QCPPainter::pmNonCosmetic) &&
-           painter.worldTransform().isIdentity();
+           upperEnding.style() == QCPLineEnding::esNone;
 }
 
-// The axis's line, then its ticks, then its sub-ticks, where the library
-// draws them; a pen that draws nothing gives no pixels.
-QVector<QRect> PlotAxisPainter::Lines() const {
-    QPoint origin;
+// Where the library starts the axis's line, with its own correction for
+// top and right axes to meet the rectangle.
+PlotAxisPainter::Geometry PlotAxisPainter::Place() const {
+    Geometry at;
     switch (type) {
         case QCPAxis::atLeft:
-            origin = axisRect.bottomLeft() + QPoint(-offset, 0);
+            at.origin = axisRect.bottomLeft() + QPoint(-offset, 0);
             break;
         case QCPAxis::atRight:
-            origin = axisRect.bottomRight() + QPoint(+offset, 0);
+            at.origin = axisRect.bottomRight() + QPoint(+offset, 0);
+            at.correction = QPointF(1, 0);
             break;
         case QCPAxis::atTop:
-            origin = axisRect.topLeft() + QPoint(0, -offset);
+            at.origin = axisRect.topLeft() + QPoint(0, -offset);
+            at.correction = QPointF(0, -1);
             break;
         case QCPAxis::atBottom:
-            origin = axisRect.bottomLeft() + QPoint(0, +offset);
+            at.origin = axisRect.bottomLeft() + QPoint(0, +offset);
             break;
     }
-    // The library's own correction, for top and right axes to meet the rectangle.
-    const double xCor = type == QCPAxis::atRight ? 1 : 0, yCor = type == QCPAxis::atTop ? -1 : 0;
-    const bool level = QCPAxis::orientation(type) == Qt::Horizontal;
-    QVector<QRect> lines;
-    const QPointF start = origin + QPointF(xCor, yCor);
-    lines.append(basePen.style() == Qt::NoPen
-                     ? QRect()
-                     : Pixels(level ? QLineF(start, start + QPointF(axisRect.width(), 0))
-                                    : QLineF(start, start + QPointF(0, -axisRect.height()))));
-    const int dir = type == QCPAxis::atBottom || type == QCPAxis::atRight ? -1 : 1;
-    const auto ticks = [&](const QVector<double>& positions, const QPen& pen, int in, int out) {
-        for (double at : positions) {
-            if (pen.style() == Qt::NoPen || !std::isfinite(at) || std::abs(at) > 1e6) {
-                lines.append(QRect());
-                continue;
-            }
-            lines.append(Pixels(level ? QLineF(at + xCor, origin.y() - out * dir + yCor, at + xCor,
-                                               origin.y() + in * dir + yCor)
-                                      : QLineF(origin.x() - out * dir + xCor, at + yCor,
-                                               origin.x() + in * dir + xCor, at + yCor)));
-        }
-    };
-    ticks(tickPositions, tickPen, tickLengthIn, tickLengthOut);
-    ticks(subTickPositions, subTickPen, subTickLengthIn, subTickLengthOut);
-    return lines;
+    at.level = QCPAxis::orientation(type) == Qt::Horizontal;
+    at.inward = type == QCPAxis::atBottom || type == QCPAxis::atRight ? -1 : 1;
+    return at;
+}
+
+QRect PlotAxisPainter::BaseLine(const Geometry& at) const {
+    const QPointF start = at.origin + at.correction;
+    return Pixels(at.level ? QLineF(start, start + QPointF(axisRect.width(), 0))
+                           : QLineF(start, start + QPointF(0, -axisRect.height())));
+}
+
+// Ticks reach `in` into the plot and `out` away from it; one far off the
+// plot has nothing to show.
+QVector<QRect> PlotAxisPainter::Ticks(const Geometry& at, const QVector<double>& positions, int in,
+                                      int out) const {
+    const double x = at.correction.x(), y = at.correction.y();
+    const int dir = at.inward;
+    QVector<QRect> ticks;
+    ticks.reserve(positions.size());
+    for (double p : positions) {
+        if (!std::isfinite(p) || std::abs(p) > 1e6) continue;
+        ticks.append(Pixels(at.level ? QLineF(p + x, at.origin.y() - out * dir + y, p + x,
+                                              at.origin.y() + in * dir + y)
+                                     : QLineF(at.origin.x() - out * dir + x, p + y,
+                                              at.origin.x() + in * dir + x, p + y)));
+    }
+    return ticks;
 }

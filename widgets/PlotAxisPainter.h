@@ -18,6 +18,15 @@ class PlotAxisPainter : public QCPAxisPainterPrivate {
 
   private:
     explicit PlotAxisPainter(QCustomPlot* plot) : QCPAxisPainterPrivate(plot) {}
-    bool CanStoreLines(const QCPPainter& painter) const;
-    QVector<QRect> Lines() const;
+    struct Geometry {
+        QPoint origin;
+        QPointF correction;
+        bool level = true;
+        int inward = 1;  // the direction ticks reach into the plot
+    };
+    bool CanStoreLines() const;
+    Geometry Place() const;
+    QRect BaseLine(const Geometry& at) const;
+    QVector<QRect> Ticks(const Geometry& at, const QVector<double>& positions, int in,
+                         int out) const;
 };

@@ -29,26 +29,22 @@ void PlotGrid::draw(QCPPainter* painter) {
     QCPGrid* grid = axis_->grid();
     if (!grid->visible()) return;
     std::optional<PlotSurface> surface;
-    if (CanDrawDots(*painter)) surface = PlotSurface::Of(*painter, QTransform());
+    if (CanDrawDots()) surface = PlotSurface::ForPixelLines(*painter);
     if (!surface) return (grid->*&LibraryGrid::draw)(painter);
     const int zero = ZeroLineTick();
     if (zero >= 0) DrawZeroLine(painter, zero);
     surface->Dot(Lines(zero), grid->pen().color().rgb());
 }
 
-// Dots stored one pixel each, as the library draws them without antialiasing
-// at a scale of one: a cosmetic dotted pen of one opaque colour and no sub-grid.
-bool PlotGrid::CanDrawDots(const QCPPainter& painter) const {
+// Dots stored one pixel each, as the library draws them with a cosmetic
+// dotted pen of one opaque colour and no sub-grid (the grid's antialiasing
+// hint is the painter's by now, which the surface asks).
+bool PlotGrid::CanDrawDots() const {
     const QCPGrid* grid = axis_->grid();
     const QPen pen = grid->pen();
-    // The grid's antialiasing hint is the painter's by now.
-    return !painter.testRenderHint(QPainter::Antialiasing) &&
-           !(axis_->subTicks() && grid->subGridVisible()) && pen.style() == Qt::DotLine &&
+    return !(axis_->subTicks() && grid->subGridVisible()) && pen.style() == Qt::DotLine &&
            pen.widthF() == 0.0 && pen.dashOffset() == 0.0 &&
-           pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
-           !painter.modes().testFlag(QCPPainter::pmVectorized) &&
-           !painter.modes().testFlag(QCPPainter::pmNonCosmetic) &&
-           painter.worldTransform().isIdentity();
+           pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
 
 // The tick the library draws a zero line at instead of a grid line, or -1.

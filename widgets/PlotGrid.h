@@ -23,7 +23,7 @@ class PlotGrid : public QCPLayerable {
     void draw(QCPPainter* painter) override;
 
   private:
-    bool CanDrawDots(const QCPPainter& painter) const;
+    bool CanDrawDots() const;
     int ZeroLineTick() const;
     void DrawZeroLine(QCPPainter* painter, int tick);
     QLineF Line(double tick) const;

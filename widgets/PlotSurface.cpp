@@ -51,6 +51,12 @@ std::optional<PlotSurface> PlotSurface::Of(QPainter& painter, const QTransform& 
     return PlotSurface(image, offset, clip);
 }
 
+std::optional<PlotSurface> PlotSurface::ForPixelLines(QPainter& painter) {
+    if (painter.testRenderHint(QPainter::Antialiasing) || !painter.worldTransform().isIdentity())
+        return std::nullopt;
+    return Of(painter, QTransform());
+}
+
 void PlotSurface::Fill(const QVector<QRect>& runs, QRgb colour) const {
     uchar* bits = image_->bits();
     const qsizetype stride = image_->bytesPerLine();

@@ -20,6 +20,10 @@ class PlotSurface {
     // The surface under `painter`, whose own pixels `pixels` maps to (the
     // painter's transform without its place in the image), or none.
     static std::optional<PlotSurface> Of(QPainter& painter, const QTransform& pixels);
+    // The surface under a painter that draws the library's one-pixel lines
+    // where their pixels are stored: not antialiased (no half-pixel shift)
+    // and not transformed beyond its place in the image.
+    static std::optional<PlotSurface> ForPixelLines(QPainter& painter);
 
     // Any image of plain 32-bit pixels: `offset` takes the runs' pixels to
     // the image's, `clip` is in the image's.
