@@ -80,6 +80,9 @@ void TFrm_Monitoring::BuildTimers() {
     on(ThreadTimers1, 6, &TFrm_Monitoring::ThreadTimers1Timer6);
     on(ThreadTimers1, 8, &TFrm_Monitoring::ThreadTimers1Timer8);
     on(ThreadTimers1, 9, &TFrm_Monitoring::ThreadTimers1Timer9);
+    // At a low baud rate most poll ticks fall inside the exchange the last one
+    // started; those are not posted, so they no longer wake the window.
+    ThreadTimers1->SetHoldWhile(2, [&comm = comm_] { return comm.TickWouldFindLinkBusy(); });
 }
 
 void TFrm_Monitoring::FormCreate() {

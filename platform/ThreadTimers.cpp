@@ -63,6 +63,16 @@ class TimerChannel {
         if (enabled && deadline_ < sleepsUntil_) wake_.notify_one();
     }
 
+    void SetHold(std::function<bool()> hold) {
+        std::lock_guard lock(mutex_);
+        hold_ = std::move(hold);
+    }
+
+    bool Held() const {
+        std::lock_guard lock(mutex_);
+        return HeldLocked();
+    }
+
     // False when the backlog is full and the tick was dropped.
     bool PostTick() {
         if (pending_.fetch_add(1) >= TiThreadTimers::kMaxBacklog) {
@@ -87,6 +97,7 @@ class TimerChannel {
 
   private:
     Clock::duration Period() const { return std::chrono::milliseconds(interval_); }
+    bool HeldLocked() const { return hold_ && hold_(); }
 
     void Run() {
         std::unique_lock lock(mutex_);
@@ -106,6 +117,7 @@ class TimerChannel {
             // at once: it does so without the lock held.
             const Clock::time_point next = deadline_ + Period();
             deadline_ = next;
+            if (HeldLocked()) continue;
             lock.unlock();
             const bool posted = PostTick();
             lock.lock();
@@ -126,6 +138,7 @@ class TimerChannel {
     std::optional<Clock::duration> leftover_;  // while disabled: rest of the interrupted pause
     std::atomic<int> pending_{0};              // posted, not yet handled
     std::function<void()> post_;
+    std::function<bool()> hold_;
     std::thread worker_;
 };
 
@@ -174,17 +187,21 @@ void TiThreadTimers::SetOnTimer(int channel, Handler handler) {
     handlers_[channel - 1] = std::move(handler);
 }
 
+void TiThreadTimers::SetHoldWhile(int channel, std::function<bool()> hold) {
+    Channel(channel).SetHold(std::move(hold));
+}
+
 void TiThreadTimers::Fire(int channel, int count) {
     TimerChannel& timer = Channel(channel);
     if (mode_ == Mode::Threaded) {
-        for (int i = 0; i < count && timer.Enabled(); ++i) {
+        for (int i = 0; i < count && timer.Enabled() && !timer.Held(); ++i) {
             if (!timer.PostTick()) break;
         }
         return;
     }
     // A handler may destroy this object (its window closes); stop firing then.
     QPointer<TiThreadTimers> alive(this);
-    for (int i = 0; i < count && alive && timer.Enabled(); ++i) Deliver(channel);
+    for (int i = 0; i < count && alive && timer.Enabled() && !timer.Held(); ++i) Deliver(channel);
 }
 
 void TiThreadTimers::Deliver(int channel) {

@@ -35,11 +35,17 @@ class TiThreadTimers : public QObject {
     bool Enabled(int channel) const;
     void SetEnabled(int channel, bool enabled);
     void SetOnTimer(int channel, Handler handler);
+    // A tick that falls due while `hold` says so is neither posted nor
+    // delivered: its handler would find nothing to do, and a tick posted for
+    // nothing wakes the main thread. `hold` is asked on the channel's worker
+    // thread, so it must be safe to call from there; an empty one holds nothing.
+    void SetHoldWhile(int channel, std::function<bool()> hold);
 
     Mode mode() const { return mode_; }
-    // Manual mode: deliver `count` ticks of the channel now, each only while it is enabled.
+    // Manual mode: deliver `count` ticks of the channel now, each only while it is enabled
+    // and not held.
     // Threaded mode: post `count` ticks the way the worker does (queued, bounded by
-    // kMaxBacklog) if the channel is enabled now; they are handled by the event loop.
+    // kMaxBacklog) if the channel is enabled and not held now; they are handled by the event loop.
     void Fire(int channel, int count = 1);
 
   private:

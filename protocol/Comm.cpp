@@ -22,6 +22,20 @@ char FirstByte(const std::string& chunk) {
     return chunk.empty() ? '\0' : chunk.front();
 }
 
+// The engine at work on a reply or a time-out, either of which may free the link.
+class Handling {
+  public:
+    explicit Handling(std::atomic<bool>& flag)
+        : flag_(flag), outer_(flag.exchange(true, std::memory_order_acq_rel)) {}
+    ~Handling() { flag_.store(outer_, std::memory_order_release); }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+  private:
+    std::atomic<bool>& flag_;
+    const bool outer_;
+};
+
 }  // namespace
 
 void TComm::SendCommand(const std::string& command, const std::string& data, const std::string&) {
@@ -125,6 +139,7 @@ void TComm::SendAwaiting(std::string_view command, const std::string& data, std:
 // --- replies -----------------------------------------------------------------
 
 void TComm::HandleChunk() {
+    const Handling handling(handling_);
     if (RxBuffer.empty()) return;
     if (holdingRequest_) {
         DrainOwed();
@@ -391,6 +406,7 @@ void TComm::ReportLinkError() {
 }
 
 void TComm::HandleTimeout() {
+    const Handling handling(handling_);
     if (holdingRequest_) {
         if (++quietTicks_ >= guardTicks_) SendHeldRequest();
         return;

@@ -4,6 +4,7 @@
 // sets LinkState to the answer the command catalogue gives); received chunks,
 // time-out ticks and errors all pass through here.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,27 @@ enum ActiveWindows : std::int32_t {
     TriggerActive = 3,
     StoreActive = 4,
     AlarmHistoryActive = 5,
+};
+
+// The link's state. Windows read and set it on the main thread by value;
+// whether the link is busy may also be asked from a timer's thread.
+class LinkStateValue {
+  public:
+    LinkStateValue(std::uint8_t state = Idle) { *this = state; }  // NOLINT: a plain value
+    LinkStateValue(const LinkStateValue& other) : LinkStateValue(other.state_) {}
+    LinkStateValue& operator=(const LinkStateValue& other) { return *this = other.state_; }
+    LinkStateValue& operator=(std::uint8_t state) {
+        state_ = state;
+        busy_.store(state != Idle && state != ReplyDone, std::memory_order_release);
+        return *this;
+    }
+    operator std::uint8_t() const { return state_; }  // NOLINT: read as the number it is
+    // Neither Idle nor ReplyDone; safe from any thread.
+    bool Busy() const { return busy_.load(std::memory_order_acquire); }
+
+  private:
+    std::uint8_t state_ = Idle;
+    std::atomic<bool> busy_{false};
 };
 
 struct TSendData {
@@ -61,7 +83,7 @@ class TComm {
     TComm(ILinkPort& port, IEngineHooks& hooks) : port_(port), hooks_(hooks) {}
 
     // Shared engine state; windows read and set these by name.
-    std::uint8_t LinkState = Idle;
+    LinkStateValue LinkState = Idle;
     TSendData SendData;
     TReadData ReadData;
     std::string RxBuffer;
@@ -150,6 +172,13 @@ class TComm {
     void AbortExchange();
     void ReportLinkError();
     void HandleTimeout();
+    // Whether a polling window's tick falling due now would find the link
+    // busy and do nothing: it is busy, and no reply or time-out that may free
+    // it is being handled (a tick due meanwhile is handled after it). Safe
+    // from any thread, so a timer can leave such ticks unposted.
+    bool TickWouldFindLinkBusy() const {
+        return LinkState.Busy() && !handling_.load(std::memory_order_acquire);
+    }
     // True while a request waits for the answers owed to resent copies of the
     // one before it (it is not on the wire yet).
     bool Draining() const { return holdingRequest_; }
@@ -232,4 +261,5 @@ class TComm {
     bool pausing_ = false;
     unsigned pauses_ = 0;
     std::uint8_t pausedAwaited_ = Idle;
+    std::atomic<bool> handling_{false};  // a reply or a time-out is being handled
 };

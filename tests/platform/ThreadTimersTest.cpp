@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <functional>
@@ -241,6 +242,47 @@ TEST_F(TimersTest, ChannelDisabledInItsHandlerGetsAtMostOneMoreTick) {
     ASSERT_TRUE(PumpUntil([&] { return reference.count() >= 5; }, kPatienceMs));
     EXPECT_LE(log.count(), 2);
     EXPECT_FALSE(timers.Enabled(1));
+}
+
+// A held tick is not posted at all: a stall while the channel is held queues
+// nothing, and ticks come again, on the same period, once the hold lifts. The
+// hold is asked on the worker's thread.
+TEST_F(TimersTest, HeldTicksAreNeitherPostedNorDelivered) {
+    std::atomic<bool> holding{true};
+    for (Mode mode : {Mode::Manual, Mode::Threaded}) {
+        TiThreadTimers timers(mode);
+        TickLog log;
+        timers.SetOnTimer(1, log.Recorder());
+        timers.SetHoldWhile(1, [&] { return holding.load(); });
+        timers.SetInterval(1, 5);
+        timers.SetEnabled(1, true);
+        holding = true;
+
+        timers.Fire(1, 3);
+        if (mode == Mode::Threaded) Pause::Sleep(200);  // about forty periods
+        HandlePosted();
+        EXPECT_EQ(log.count(), 0) << "held";
+
+        holding = false;
+        timers.Fire(1, 2);
+        if (mode == Mode::Manual) {
+            EXPECT_EQ(log.count(), 2);
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return log.count() >= 5; }, kPatienceMs));
+        }
+    }
+
+    // Asked by the worker when a tick falls due.
+    TiThreadTimers timers(Mode::Threaded);
+    std::atomic<bool> fromWorker{false};
+    const std::thread::id main = std::this_thread::get_id();
+    timers.SetHoldWhile(1, [&] {
+        if (std::this_thread::get_id() != main) fromWorker = true;
+        return true;
+    });
+    timers.SetInterval(1, 1);
+    timers.SetEnabled(1, true);
+    EXPECT_TRUE(PumpUntil([&] { return fromWorker.load(); }, kPatienceMs));
 }
 
 TEST_F(TimersTest, BacklogStaysBoundedThroughALongStall) {

@@ -516,4 +516,53 @@ TEST(Engine, ClosedWindowStopsReceivingItsTransfer) {
     EXPECT_EQ(rig.port.written.size(), 1u);
 }
 
+// A polling window's tick is left unposted only while it would find the link
+// busy: an exchange in flight (or waiting out its pause) with nothing being
+// handled that could free the link before the tick would run.
+TEST(Engine, TickFindsTheLinkBusyOnlyWhileNothingCanFreeIt) {
+    struct Watching : RecordingMonitor {
+        TComm* comm = nullptr;
+        std::optional<bool> busyWhileShown;
+        void ShowMonitorValues() override {
+            RecordingMonitor::ShowMonitorValues();
+            busyWhileShown = comm->TickWouldFindLinkBusy();
+        }
+    };
+    EngineRig rig;
+    Watching monitor;
+    monitor.comm = &rig.comm;
+    rig.comm.MonitorRef = &monitor;
+    rig.comm.ActiveWindow = MonitoringActive;
+    TComm& comm = rig.comm;
+    EXPECT_FALSE(comm.TickWouldFindLinkBusy());
+
+    rig.Send("MDM", "0102", AwaitData);
+    EXPECT_TRUE(comm.TickWouldFindLinkBusy());
+    const std::string reply = Reply("MDM12&34");
+    comm.HandleChunk(reply.substr(0, 5));
+    EXPECT_TRUE(comm.TickWouldFindLinkBusy()) << "the rest is still awaited";
+    comm.HandleChunk(reply.substr(5));
+    ASSERT_EQ(monitor.shows, 1);
+    EXPECT_EQ(monitor.busyWhileShown, false)
+        << "a tick due while the reply is handled runs after it";
+    EXPECT_EQ(comm.LinkState, ReplyDone);
+    EXPECT_FALSE(comm.TickWouldFindLinkBusy());
+
+    // A time-out tick may free the link too: its resend is written while it is handled.
+    rig.Send("MDM", "0102", AwaitData);
+    std::optional<bool> busyWhileResending;
+    rig.port.whileWriting = [&] { busyWhileResending = comm.TickWouldFindLinkBusy(); };
+    rig.Ticks(TComm::kTimeoutTicks);
+    ASSERT_EQ(rig.port.written.size(), 3u);
+    EXPECT_EQ(busyWhileResending, false);
+    EXPECT_TRUE(comm.TickWouldFindLinkBusy());
+    rig.port.whileWriting = {};
+
+    comm.AbortExchange();
+    EXPECT_FALSE(comm.TickWouldFindLinkBusy());
+    rig.hooks.pauseAtOnce = false;
+    comm.RequestAfter(20, "MOR", "");
+    EXPECT_TRUE(comm.TickWouldFindLinkBusy()) << "the link is kept through a pause";
+}
+
 }  // namespace

@@ -15,10 +15,12 @@ struct FakePort : ILinkPort {
     bool open = true;
     bool failWrites = false;
     std::vector<std::string> written;
+    std::function<void()> whileWriting;  // runs inside each write
     bool Connected() const override { return open; }
     void PortWrite(const std::string& bytes) override {
         if (failWrites) throw std::runtime_error("WriteFile function failed");
         written.push_back(bytes);
+        if (whileWriting) whileWriting();
     }
 };
 
