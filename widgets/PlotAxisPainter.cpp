@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "widgets/PlotSurface.h"
 
@@ -74,7 +75,7 @@ void PlotAxisPainter::Install(QCPAxis* axis) {
 void PlotAxisPainter::draw(QCPPainter* painter) {
     std::optional<PlotSurface> surface;
     if (CanStoreLines()) surface = PlotSurface::ForPixelLines(*painter);
-    if (!surface) return QCPAxisPainterPrivate::draw(painter);
+    if (!surface) return DrawTexts(painter);
     const Geometry at = Place();
     if (basePen.style() != Qt::NoPen) surface->Fill({BaseLine(at)}, basePen.color().rgb());
     if (tickPen.style() != Qt::NoPen)
@@ -84,10 +85,111 @@ void PlotAxisPainter::draw(QCPPainter* painter) {
                       subTickPen.color().rgb());
     const QPen base = basePen, tick = tickPen, subTick = subTickPen;
     basePen = tickPen = subTickPen = QPen(Qt::NoPen);
-    QCPAxisPainterPrivate::draw(painter);
+    DrawTexts(painter);
     basePen = base;
     tickPen = tick;
     subTickPen = subTick;
+}
+
+// The library draws the tick texts (and whatever lines are left to it); the
+// axis's title follows, where the library would put it.
+void PlotAxisPainter::DrawTexts(QCPPainter* painter) {
+    if (label.isEmpty()) return QCPAxisPainterPrivate::draw(painter);
+    const QString text = std::exchange(label, QString());
+    QCPAxisPainterPrivate::draw(painter);
+    label = text;
+    DrawLabel(painter, Place(), text);
+}
+
+// As the library draws the title: beyond the ticks reaching out and the tick
+// texts, turned along an upright axis. Drawn without it, the library left
+// the title's box of no height at the title's distance from the axis.
+void PlotAxisPainter::DrawLabel(QCPPainter* painter, const Geometry& at, const QString& text) {
+    int fromAxis = 0;
+    switch (type) {
+        case QCPAxis::atLeft:
+            fromAxis = at.origin.x() - mLabelSelectionBox.left();
+            break;
+        case QCPAxis::atRight:
+            fromAxis = mLabelSelectionBox.left() - at.origin.x();
+            break;
+        case QCPAxis::atTop:
+            fromAxis = at.origin.y() - mLabelSelectionBox.top();
+            break;
+        case QCPAxis::atBottom:
+            fromAxis = mLabelSelectionBox.top() - at.origin.y();
+            break;
+    }
+    // The box counts ticks reaching in as out; the drawing does not.
+    const int reach = std::max(tickLengthOut, subTickLengthOut);
+    const int margin = fromAxis - reach + std::max(0, reach);
+    painter->setFont(labelFont);
+    painter->setPen(QPen(labelColor));
+    const int height = LabelHeight(*painter, text);
+    const QTransform before = painter->transform();
+    QRect place;
+    switch (type) {
+        case QCPAxis::atLeft:
+            painter->translate(at.origin.x() - margin - height, at.origin.y());
+            painter->rotate(-90);
+            place = QRect(0, 0, axisRect.height(), height);
+            break;
+        case QCPAxis::atRight:
+            painter->translate(at.origin.x() + margin + height, at.origin.y() - axisRect.height());
+            painter->rotate(90);
+            place = QRect(0, 0, axisRect.height(), height);
+            break;
+        case QCPAxis::atTop:
+            place = QRect(at.origin.x(), at.origin.y() - margin - height, axisRect.width(), height);
+            break;
+        case QCPAxis::atBottom:
+            place = QRect(at.origin.x(), at.origin.y() + margin, axisRect.width(), height);
+            break;
+    }
+    const int flags = Qt::TextDontClip | Qt::AlignCenter;
+    if (label_.Fits(text, painter->font(), painter->device(), place.size(), flags))
+        label_.Draw(*painter, place.topLeft());
+    else
+        painter->drawText(place, flags, text);
+    if (!at.level) painter->setTransform(before);
+    mLabelSelectionBox = LabelBox(at, fromAxis, height);
+}
+
+// The painter's measure of the title, which decides its distance from the ticks.
+int PlotAxisPainter::LabelHeight(const QPainter& painter, const QString& text) {
+    const QSize dpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+    if (text != measuredLabel_ || painter.font() != measuredFont_ || dpi != measuredDpi_) {
+        measuredLabel_ = text;
+        measuredFont_ = painter.font();
+        measuredDpi_ = dpi;
+        labelHeight_ =
+            painter.fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).height();
+    }
+    return labelHeight_;
+}
+
+QRect PlotAxisPainter::LabelBox(const Geometry& at, int fromAxis, int height) const {
+    const QPoint o = at.origin;
+    QRect box;
+    switch (type) {
+        case QCPAxis::atLeft:
+            box.setCoords(o.x() - fromAxis - height, axisRect.top(), o.x() - fromAxis,
+                          axisRect.bottom());
+            break;
+        case QCPAxis::atRight:
+            box.setCoords(o.x() + fromAxis + height, axisRect.top(), o.x() + fromAxis,
+                          axisRect.bottom());
+            break;
+        case QCPAxis::atTop:
+            box.setCoords(axisRect.left(), o.y() - fromAxis - height, axisRect.right(),
+                          o.y() - fromAxis);
+            break;
+        case QCPAxis::atBottom:
+            box.setCoords(axisRect.left(), o.y() + fromAxis + height, axisRect.right(),
+                          o.y() + fromAxis);
+            break;
+    }
+    return box.normalized();
 }
 
 // Plain cosmetic pens and no endings (the painter's antialiasing and

@@ -363,6 +363,80 @@ class PlotLineTest : public QObject {
         }
     }
 
+    // The axes' titles, laid out once, are drawn where and as the library
+    // draws them, and a click finds them where it finds the library's: after
+    // tick texts outside, inside or none, with ticks reaching out, set off,
+    // longer than their axis, turned along the upright axes, antialiased;
+    // a title over two lines is left to the library.
+    void axisTitlesLookAsTheLibrarys() {
+        const struct {
+            const char* name;
+            QSize size;
+            QString title;
+            bool tickTexts, inside;
+            int offset, tickOut;
+            bool antialiased;
+        } cases[] = {
+            {"as it starts", {500, 300}, " axis", true, false, 0, 0, false},
+            {"odd size, set off, ticks out", {333, 211}, " [rpm]", true, false, 3, 4, false},
+            {"ticks reaching in only", {420, 260}, " (%)", true, false, 0, -3, false},
+            {"no tick texts", {420, 260}, " axis", false, false, 0, 2, false},
+            {"tick texts inside", {420, 260}, " axis", true, true, 0, 2, false},
+            {"longer than the axis",
+             {260, 180},
+             QString(" title").repeated(12),
+             true,
+             false,
+             0,
+             0,
+             false},
+            {"over two lines", {420, 260}, " axis\nsecond line", true, false, 0, 0, false},
+            {"antialiased", {420, 260}, " 속도", true, false, 0, 0, true},
+        };
+        const auto side = [](QCPAxis::AxisType type) {
+            return QString(type == QCPAxis::atLeft    ? "left"
+                           : type == QCPAxis::atRight ? "right"
+                           : type == QCPAxis::atTop   ? "top"
+                                                      : "bottom");
+        };
+        for (const auto& c : cases) {
+            QCustomPlot ours, library;
+            for (QCPAxis* axis : ours.axisRect()->axes()) PlotAxisPainter::Install(axis);
+            const auto picture = [&](QCustomPlot& canvas) {
+                for (QCPAxis* axis : canvas.axisRect()->axes()) {
+                    axis->setVisible(true);
+                    axis->setTickLabels(c.tickTexts);
+                    axis->setTickLabelSide(c.inside ? QCPAxis::lsInside : QCPAxis::lsOutside);
+                    axis->setRange(0.37, 10.37);
+                    axis->setOffset(c.offset);
+                    axis->setTickLengthOut(c.tickOut);
+                    axis->setSubTickLengthOut(c.tickOut / 2);
+                    axis->setAntialiased(c.antialiased);
+                    axis->setLabel(side(axis->axisType()) + c.title);
+                }
+                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QCPPainter painter(&image);
+                canvas.toPainter(&painter, c.size.width(), c.size.height());
+                return image;
+            };
+            QVERIFY2(picture(ours) == picture(library), c.name);
+            for (int y = 0; y < c.size.height(); ++y) {
+                for (int x = 0; x < c.size.width(); ++x) {
+                    for (int a = 0; a < 4; ++a) {
+                        const QPointF at(x, y);
+                        if (ours.axisRect()->axes()[a]->getPartAt(at) !=
+                            library.axisRect()->axes()[a]->getPartAt(at))
+                            QFAIL(qPrintable(QString("%1: the axes' parts differ at %2, %3")
+                                                 .arg(c.name)
+                                                 .arg(x)
+                                                 .arg(y)));
+                    }
+                }
+            }
+        }
+    }
+
     // The grid's dots stored into the frame's pixels are the library's own
     // grid: scrolled to fractions of a pixel, on odd sizes, with zero lines,
     // under a clip that cuts through it, and where the library draws the grid
