@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "qcustomplot.h"
 #include "widgets/FramePacer.h"
@@ -88,6 +89,22 @@ QImage DrawnAlone(QCPTextElement& element, bool antialiased) {
     painter.setAntialiasing(antialiased);
     (element.*&Exposed::draw)(&painter);
     return picture;
+}
+
+// A bare canvas's four axes, each shown and set by `set`, exported onto a
+// white picture (under `clip`, when one is given).
+QImage AxesPicture(QCustomPlot& canvas, QSize size, const std::function<void(QCPAxis&)>& set,
+                   QRect clip = {}) {
+    for (QCPAxis* axis : canvas.axisRect()->axes()) {
+        axis->setVisible(true);
+        set(*axis);
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    if (!clip.isNull()) painter.paintEngine()->setSystemClip(QRegion(clip));
+    canvas.toPainter(&painter, size.width(), size.height());
+    return image;
 }
 
 }  // namespace
@@ -340,26 +357,19 @@ class PlotLineTest : public QObject {
         for (const auto& c : cases) {
             QCustomPlot ours, library;
             for (QCPAxis* axis : ours.axisRect()->axes()) PlotAxisPainter::Install(axis);
-            const auto picture = [&](QCustomPlot& canvas) {
-                for (QCPAxis* axis : canvas.axisRect()->axes()) {
-                    axis->setVisible(true);
-                    axis->setTickLabels(true);
-                    axis->setRange(axis->orientation() == Qt::Horizontal ? c.x : c.y);
-                    axis->setRangeReversed(c.reversed);
-                    axis->setOffset(c.offset);
-                    axis->setTickLengthOut(c.tickOut);
-                    axis->setSubTickLengthOut(c.tickOut / 2);
-                    axis->setAntialiased(c.antialiased);
-                    axis->grid()->setVisible(false);
-                }
-                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::white);
-                QCPPainter painter(&image);
-                if (!c.clip.isNull()) painter.paintEngine()->setSystemClip(QRegion(c.clip));
-                canvas.toPainter(&painter, c.size.width(), c.size.height());
-                return image;
+            const auto set = [&](QCPAxis& axis) {
+                axis.setTickLabels(true);
+                axis.setRange(axis.orientation() == Qt::Horizontal ? c.x : c.y);
+                axis.setRangeReversed(c.reversed);
+                axis.setOffset(c.offset);
+                axis.setTickLengthOut(c.tickOut);
+                axis.setSubTickLengthOut(c.tickOut / 2);
+                axis.setAntialiased(c.antialiased);
+                axis.grid()->setVisible(false);
             };
-            QVERIFY2(picture(ours) == picture(library), c.name);
+            QVERIFY2(
+                AxesPicture(ours, c.size, set, c.clip) == AxesPicture(library, c.size, set, c.clip),
+                c.name);
         }
     }
 
@@ -402,25 +412,17 @@ class PlotLineTest : public QObject {
         for (const auto& c : cases) {
             QCustomPlot ours, library;
             for (QCPAxis* axis : ours.axisRect()->axes()) PlotAxisPainter::Install(axis);
-            const auto picture = [&](QCustomPlot& canvas) {
-                for (QCPAxis* axis : canvas.axisRect()->axes()) {
-                    axis->setVisible(true);
-                    axis->setTickLabels(c.tickTexts);
-                    axis->setTickLabelSide(c.inside ? QCPAxis::lsInside : QCPAxis::lsOutside);
-                    axis->setRange(0.37, 10.37);
-                    axis->setOffset(c.offset);
-                    axis->setTickLengthOut(c.tickOut);
-                    axis->setSubTickLengthOut(c.tickOut / 2);
-                    axis->setAntialiased(c.antialiased);
-                    axis->setLabel(side(axis->axisType()) + c.title);
-                }
-                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
-                image.fill(Qt::white);
-                QCPPainter painter(&image);
-                canvas.toPainter(&painter, c.size.width(), c.size.height());
-                return image;
+            const auto set = [&](QCPAxis& axis) {
+                axis.setTickLabels(c.tickTexts);
+                axis.setTickLabelSide(c.inside ? QCPAxis::lsInside : QCPAxis::lsOutside);
+                axis.setRange(0.37, 10.37);
+                axis.setOffset(c.offset);
+                axis.setTickLengthOut(c.tickOut);
+                axis.setSubTickLengthOut(c.tickOut / 2);
+                axis.setAntialiased(c.antialiased);
+                axis.setLabel(side(axis.axisType()) + c.title);
             };
-            QVERIFY2(picture(ours) == picture(library), c.name);
+            QVERIFY2(AxesPicture(ours, c.size, set) == AxesPicture(library, c.size, set), c.name);
             for (int y = 0; y < c.size.height(); ++y) {
                 for (int x = 0; x < c.size.width(); ++x) {
                     for (int a = 0; a < 4; ++a) {
