@@ -376,7 +376,8 @@ bool TComPort::WriteFromOtherThread(const std::string& bytes, std::stop_token st
 void TComPort::WriteHere(const std::string& bytes) {
     if (!Connected()) throw ErrorWithCode(kWriteFailed, EBADF);
     if (peer_) return peer_->Heard(bytes);
-    serial_->clearError();
+    // Clearing tells every listener of the port's errors, even when there was none.
+    if (serial_->error() != QSerialPort::NoError) serial_->clearError();
     writing_ = true;
     const auto announceDeferred = qScopeGuard([this] {
         writing_ = false;
