@@ -120,7 +120,7 @@ void PlotAxisPainter::DrawLabel(QCPPainter* painter, const Geometry& at, const Q
             fromAxis = mLabelSelectionBox.top() - at.origin.y();
             break;
     }
-    // The box counts ticks reaching in as out; the drawing does not.
+    // Ticks that reach only inward shorten the box's distance; the drawing's, not.
     const int reach = std::max(tickLengthOut, subTickLengthOut);
     const int margin = fromAxis - reach + std::max(0, reach);
     painter->setFont(labelFont);
