@@ -217,7 +217,8 @@ class ResendE2ETest : public QObject {
 
   private:
     // A loaded machine may starve the pty past the last time-out: a row that
-    // must complete but ended in the time-out error is run again after a rest
+    // must complete but ended in the time-out error, or whose window was made
+    // ready by a read that did, is run again after a rest
     // (a bad spell of the host lasts seconds), up to five runs. What it checks
     // before the status holds in every run.
     void Run(const Transfer& t) {
@@ -239,6 +240,15 @@ class ResendE2ETest : public QObject {
         AppSession s(drive);
         QVERIFY(s.GoOnLine());
         QVERIFY2(t.prepare(s, drive), "the window could not be made ready");
+        // The store's write starts from a read: one the machine starved (it
+        // ends in a time-out, or in a packet error when a late answer meets
+        // the next) left the store half full, and writing that back proves
+        // nothing.
+        if (mayRunAgain &&
+            (s.Status() == LinkText::Timeout || s.Status() == LinkText::PacketError)) {
+            starved = true;
+            return;
+        }
         drive.WithSim([&](DriveSim& sim) { sim.SetFailure(FailureOf(failure, t.requests)); });
         const std::size_t before = s.Requests().size();
         QWidget* window = s.Main().findChild<TParameterFrm*>();
