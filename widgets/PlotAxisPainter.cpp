@@ -105,21 +105,9 @@ void PlotAxisPainter::DrawTexts(QCPPainter* painter) {
 // texts, turned along an upright axis. Drawn without it, the library left
 // the title's box of no height at the title's distance from the axis.
 void PlotAxisPainter::DrawLabel(QCPPainter* painter, const Geometry& at, const QString& text) {
-    int fromAxis = 0;
-    switch (type) {
-        case QCPAxis::atLeft:
-            fromAxis = at.origin.x() - mLabelSelectionBox.left();
-            break;
-        case QCPAxis::atRight:
-            fromAxis = mLabelSelectionBox.left() - at.origin.x();
-            break;
-        case QCPAxis::atTop:
-            fromAxis = at.origin.y() - mLabelSelectionBox.top();
-            break;
-        case QCPAxis::atBottom:
-            fromAxis = mLabelSelectionBox.top() - at.origin.y();
-            break;
-    }
+    const int outward = -at.inward;
+    const int fromAxis = outward * (at.level ? mLabelSelectionBox.top() - at.origin.y()
+                                             : mLabelSelectionBox.left() - at.origin.x());
     // Ticks that reach only inward shorten the box's distance; the drawing's, not.
     const int reach = std::max(tickLengthOut, subTickLengthOut);
     const int margin = fromAxis - reach + std::max(0, reach);
@@ -168,27 +156,16 @@ int PlotAxisPainter::LabelHeight(const QPainter& painter, const QString& text) {
     return labelHeight_;
 }
 
+// The title's box as the library sets it: from its far edge to its near one.
 QRect PlotAxisPainter::LabelBox(const Geometry& at, int fromAxis, int height) const {
-    const QPoint o = at.origin;
+    const int outward = -at.inward;
+    const int near = (at.level ? at.origin.y() : at.origin.x()) + outward * fromAxis;
+    const int far = near + outward * height;
     QRect box;
-    switch (type) {
-        case QCPAxis::atLeft:
-            box.setCoords(o.x() - fromAxis - height, axisRect.top(), o.x() - fromAxis,
-                          axisRect.bottom());
-            break;
-        case QCPAxis::atRight:
-            box.setCoords(o.x() + fromAxis + height, axisRect.top(), o.x() + fromAxis,
-                          axisRect.bottom());
-            break;
-        case QCPAxis::atTop:
-            box.setCoords(axisRect.left(), o.y() - fromAxis - height, axisRect.right(),
-                          o.y() - fromAxis);
-            break;
-        case QCPAxis::atBottom:
-            box.setCoords(axisRect.left(), o.y() + fromAxis + height, axisRect.right(),
-                          o.y() + fromAxis);
-            break;
-    }
+    if (at.level)
+        box.setCoords(axisRect.left(), far, axisRect.right(), near);
+    else
+        box.setCoords(far, axisRect.top(), near, axisRect.bottom());
     return box.normalized();
 }
 
