@@ -1,5 +1,6 @@
 #pragma once
-// A small round LED (an indicator lamp). Accessible: "on"/"off" as its description.
+// A small round LED (an indicator lamp). Accessible: screen readers read "on"/"off"
+// as its description.
 // Given Qt::WA_OpaquePaintEvent, it fills its background itself with its
 // palette's, as an auto-filled widget would, so a switch draws the lamp alone.
 

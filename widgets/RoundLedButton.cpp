@@ -1,25 +1,26 @@
 #include "widgets/RoundLedButton.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+#include "widgets/RoundLedAccessible.h"
 
 namespace {
 
 // Lets screen readers and automation press the lamp like a button.
-class RoundLedButtonAccessible : public QAccessibleWidget {
+class RoundLedButtonAccessible : public RoundLedAccessible {
   public:
     explicit RoundLedButtonAccessible(RoundLedButton* led)
-        : QAccessibleWidget(led, QAccessible::Button) {}
+        : RoundLedAccessible(led, QAccessible::Button) {}
 
     QStringList actionNames() const override {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + RoundLedAccessible::actionNames();
     }
     void doAction(const QString& name) override {
         if (name == pressAction())
             emit static_cast<RoundLedButton*>(widget())->clicked();
         else
-            QAccessibleWidget::doAction(name);
+            RoundLedAccessible::doAction(name);
     }
 };
 

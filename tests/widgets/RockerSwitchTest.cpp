@@ -76,9 +76,10 @@ class RockerSwitchTest : public QObject {
         QVERIFY(accessible && accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks.count(), 2);
-        QCOMPARE(led.accessibleDescription(), QString("off"));
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Description), QString("off"));
         led.SetOn(true);
-        QCOMPARE(led.accessibleDescription(), QString("on"));
+        QCOMPARE(accessible->text(QAccessible::Description), QString("on"));
     }
 };
 

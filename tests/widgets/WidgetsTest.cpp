@@ -64,10 +64,15 @@ class WidgetsTest : public QObject {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&led);
         QCOMPARE(accessible->text(QAccessible::Name), QString("ALARM"));
 
+        // The round lamp's state is read from it when a reader asks, also
+        // through an interface looked up before the switch.
         RoundLed lamp;
-        QCOMPARE(lamp.accessibleDescription(), QString("off"));
+        QAccessibleInterface* lampFace = QAccessible::queryAccessibleInterface(&lamp);
+        QCOMPARE(lampFace->text(QAccessible::Description), QString("off"));
         lamp.SetOn(true);
-        QCOMPARE(lamp.accessibleDescription(), QString("on"));
+        QCOMPARE(lampFace->text(QAccessible::Description), QString("on"));
+        lamp.setAccessibleName("COMM");
+        QCOMPARE(lampFace->text(QAccessible::Name), QString("COMM"));
     }
 
     // The status lamp is given its text with every status reply: the same
