@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/AccessibleState.h"
+
 namespace {
 
 constexpr int kGap = 2;
@@ -17,15 +19,15 @@ QColor SectionColor(double percentAtSegment, double greenEnd, double yellowEnd) 
 }  // namespace
 
 LedBar::LedBar(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleStateOnce<LedBar>();
     setMinimumHeight(kSegmentSize + 2);
-    setAccessibleDescription("0");
 }
 
 void LedBar::SetValue(double value) {
     value = std::clamp(value, 0.0, 100.0);
     if (value == value_) return;
     value_ = value;
-    setAccessibleDescription(QString::number(value_, 'f', 1));
+    TellAccessibleStateChanged(this);
     update();
 }
 

@@ -14,6 +14,7 @@ class LedBar : public QWidget {
     explicit LedBar(QWidget* parent = nullptr);
 
     double Value() const { return value_; }
+    QString AccessibleState() const { return QString::number(value_, 'f', 1); }
     void SetValue(double value);  // clamped to 0..100
     // Where the green and the yellow sections end, in percent.
     void SetSections(double greenEnd, double yellowEnd);

@@ -1,41 +1,17 @@
 #include "widgets/RoundLed.h"
 
-#include <QAccessible>
 #include <QPainter>
 
-#include "widgets/RoundLedAccessible.h"
-
-namespace {
-
-// Only for the lamp itself: a kind of lamp with an interface of its own is
-// asked for under its own class name first.
-QAccessibleInterface* RoundLedAccessibleFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("RoundLed")) return nullptr;
-    if (auto* led = qobject_cast<RoundLed*>(object)) return new RoundLedAccessible(led);
-    return nullptr;
-}
-
-void InstallAccessibleFactoryOnce() {
-    static const bool installed = [] {
-        QAccessible::installFactory(RoundLedAccessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
-}  // namespace
+#include "widgets/AccessibleState.h"
 
 RoundLed::RoundLed(QWidget* parent) : QWidget(parent) {
-    InstallAccessibleFactoryOnce();
+    InstallAccessibleStateOnce<RoundLed>();
 }
 
 void RoundLed::SetOn(bool on) {
     if (on_ == on) return;
     on_ = on;
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    TellAccessibleStateChanged(this);
     update();
 }
 

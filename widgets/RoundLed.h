@@ -15,6 +15,7 @@ class RoundLed : public QWidget {
     explicit RoundLed(QWidget* parent = nullptr);
 
     bool IsOn() const { return on_; }
+    QString AccessibleState() const { return on_ ? QStringLiteral("on") : QStringLiteral("off"); }
     void SetOn(bool on);
     void SetOnColor(const QColor& color);
 

@@ -3,24 +3,24 @@
 #include <QAccessible>
 #include <QMouseEvent>
 
-#include "widgets/RoundLedAccessible.h"
+#include "widgets/AccessibleState.h"
 
 namespace {
 
 // Lets screen readers and automation press the lamp like a button.
-class RoundLedButtonAccessible : public RoundLedAccessible {
+class RoundLedButtonAccessible : public AccessibleStateInterface<RoundLed> {
   public:
     explicit RoundLedButtonAccessible(RoundLedButton* led)
-        : RoundLedAccessible(led, QAccessible::Button) {}
+        : AccessibleStateInterface(led, QAccessible::Button) {}
 
     QStringList actionNames() const override {
-        return QStringList{pressAction()} + RoundLedAccessible::actionNames();
+        return QStringList{pressAction()} + AccessibleStateInterface::actionNames();
     }
     void doAction(const QString& name) override {
         if (name == pressAction())
             emit static_cast<RoundLedButton*>(widget())->clicked();
         else
-            RoundLedAccessible::doAction(name);
+            AccessibleStateInterface::doAction(name);
     }
 };
 

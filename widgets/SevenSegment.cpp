@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "widgets/AccessibleState.h"
+
 namespace SevenSegment {
 
 std::uint8_t PatternOf(QChar c) {
@@ -78,6 +80,7 @@ void PaintPoint(QPainter& painter, const QRectF& cell, bool on, const QColor& li
 }  // namespace
 
 SevenSegmentDisplay::SevenSegmentDisplay(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleStateOnce<SevenSegmentDisplay>();
     setMinimumSize(16, 24);
 }
 
@@ -95,9 +98,12 @@ void SevenSegmentDisplay::SetUnlitColor(const QColor& color) {
 
 // Displays are fed on every tick of a poll; only a change of what they show is drawn.
 void SevenSegmentDisplay::SetPatterns(std::vector<std::uint8_t> patterns, const QString& shown) {
-    if (patterns == patterns_ && shown == accessibleDescription()) return;
+    if (patterns == patterns_ && shown == shown_) return;
     patterns_ = std::move(patterns);
-    setAccessibleDescription(shown);
+    if (shown != shown_) {
+        shown_ = shown;
+        TellAccessibleStateChanged(this);
+    }
     update();
 }
 

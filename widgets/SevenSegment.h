@@ -28,6 +28,7 @@ class SevenSegmentDisplay : public QWidget {
     QColor UnlitColor() const { return unlit_; }
 
     const std::vector<std::uint8_t>& Patterns() const { return patterns_; }
+    QString AccessibleState() const { return shown_; }  // the characters shown
 
     // Bit 7 of a pattern lights the character's decimal point, where points are shown.
     static constexpr std::uint8_t kPointBit = 0x80;
@@ -39,6 +40,7 @@ class SevenSegmentDisplay : public QWidget {
 
   private:
     std::vector<std::uint8_t> patterns_;
+    QString shown_;
     QColor lit_{128, 255, 255};
     QColor unlit_{0, 64, 128};
     bool points_ = false;

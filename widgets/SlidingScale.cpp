@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "widgets/AccessibleState.h"
+
 SlidingScale::SlidingScale(QWidget* parent) : QWidget(parent) {
-    setAccessibleDescription("0");
+    InstallAccessibleStateOnce<SlidingScale>();
 }
 
 void SlidingScale::SetTitle(const QString& title) {
@@ -23,7 +25,7 @@ void SlidingScale::SetSpan(double span) {
 void SlidingScale::SetValue(double value) {
     if (value == value_) return;
     value_ = value;
-    setAccessibleDescription(QString::number(value));
+    TellAccessibleStateChanged(this);
     update();
 }
 

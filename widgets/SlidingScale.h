@@ -16,6 +16,7 @@ class SlidingScale : public QWidget {
     double Span() const { return span_; }
     void SetValue(double value);  // shown clamped to the scale, kept as given
     double Value() const { return value_; }
+    QString AccessibleState() const { return QString::number(value_); }
 
     QSize sizeHint() const override { return {260, 60}; }
 

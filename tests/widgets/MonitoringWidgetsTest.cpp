@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tests/support/PaintCount.h"
+#include "tests/support/ReaderDescription.h"
 #include "widgets/ArrowLed.h"
 #include "widgets/LedMatrix.h"
 #include "widgets/SevenSegment.h"
@@ -86,7 +87,7 @@ class MonitoringWidgetsTest : public QObject {
             display.SetDecimals(c.decimals);
             display.SetValue(c.value);
             QCOMPARE(display.Text(), QString(c.text));
-            QCOMPARE(display.accessibleDescription(), QString(c.text));
+            QCOMPARE(ReaderDescription(display), QString(c.text));
             QCOMPARE(display.Patterns().size(), std::size_t(5));
         }
         display.SetDecimals(1);
@@ -110,7 +111,7 @@ class MonitoringWidgetsTest : public QObject {
         const QImage end = picture(5000);
         const QImage beyond = picture(9000);
         QCOMPARE(scale.Value(), 9000.0);
-        QCOMPARE(scale.accessibleDescription(), QString("9000"));
+        QCOMPARE(ReaderDescription(scale), QString("9000"));
         QCOMPARE(beyond, end);
         const QImage reverse = picture(-500);
         QVERIFY(reverse != end);

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "tests/support/ReaderDescription.h"
 #include "widgets/SevenSegment.h"
 
 namespace {
@@ -47,7 +48,7 @@ class SevenSegmentTest : public QObject {
         SevenSegmentHex display;
         display.SetText("A5");
         QCOMPARE(display.Patterns(), (std::vector<std::uint8_t>{119, 109}));
-        QCOMPARE(display.accessibleDescription(), QString("A5"));
+        QCOMPARE(ReaderDescription(display), QString("A5"));
         display.SetText("123");
         QCOMPARE(display.Text(), QString("12"));
         display.SetText("0");
@@ -59,7 +60,7 @@ class SevenSegmentTest : public QObject {
         display.SetDigitCount(4);
         display.SetValue(45);
         QCOMPARE(display.Patterns(), (std::vector<std::uint8_t>{0, 0, 102, 109}));
-        QCOMPARE(display.accessibleDescription(), QString("45"));
+        QCOMPARE(ReaderDescription(display), QString("45"));
         display.SetValue(0);
         QCOMPARE(display.Patterns(), (std::vector<std::uint8_t>{0, 0, 0, 63}));
         display.SetValue(12345);  // too long: the low digits
