@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
@@ -235,10 +236,33 @@ void TComPort::Open() {
 void TComPort::Close() {
     if (peer_) return ClosePeer();
     if (!serial_->isOpen()) return;
+    const bool lineLost = lost_;
     lost_ = true;  // errors while closing are no loss of the line
-    serial_->clear();
+    // What was written has been reported sent (a download's last lines), so
+    // the line takes it before the port closes. Only what a line that is gone,
+    // or held back by flow control, does not take in time is thrown away, so
+    // closing never hangs on it. (On a pty, throwing output away loses what
+    // the far end has not read yet.)
+    if (lineLost || !AwaitLineTookOutput()) serial_->clear(QSerialPort::Output);
+    serial_->clear(QSerialPort::Input);
     serial_->close();
     rxPending_ = false;
+}
+
+// Waits for what the system still holds for the line, as long as that takes
+// at the line's rate and a little more; false when it is still there then.
+bool TComPort::AwaitLineTookOutput() {
+    constexpr qint64 kMarginMs = 250;
+    const auto fd = static_cast<int>(serial_->handle());
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    const qint64 lineMs = 10'000LL * queued / std::max(settings_.EffectiveBaudRate(), 1);
+    const QDeadlineTimer deadline(lineMs + kMarginMs);
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 void TComPort::SetSettings(const PortSettings& settings) {

@@ -130,6 +130,7 @@ class TComPort : public QObject, public ILinkPort {
     bool WriteFromOtherThread(const std::string& bytes, std::stop_token stop);
     qint64 WriteDirect(const char* data, qint64 size);
     void AwaitWritten(std::size_t count);
+    bool AwaitLineTookOutput();
     void OpenPeer();
     void ClosePeer();
     int ReadFromPeer(std::string& buffer, int count);

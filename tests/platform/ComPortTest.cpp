@@ -499,6 +499,18 @@ TEST_F(ComPortTest, CloseStopsNotificationsAndDiscardsInput) {
     EXPECT_EQ(buffer, "");
 }
 
+// A program's last lines, written and reported sent, reach the drive even
+// when the port closes before the far end has read them.
+TEST_F(ComPortTest, CloseLetsTheLineTakeWhatWasWritten) {
+    OpenOn(pty);
+    std::string written;
+    for (int line = 0; written.size() < 8000; ++line)
+        written += ":10" + std::to_string(100000 + line) + "00000000000000000000000000000000\r\n";
+    port.PortWrite(written);
+    port.Close();
+    EXPECT_EQ(pty.Read(written.size()), written);
+}
+
 TEST_F(ComPortTest, WriteFromAnotherThreadRunsOnThePortsThread) {
     OpenOn(pty);
     std::atomic<bool> done = false;
