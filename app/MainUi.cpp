@@ -11,6 +11,7 @@
 #include "app/ImageList.h"
 #include "app/Main.h"
 #include "widgets/ClockDisplay.h"
+#include "widgets/FramePacer.h"
 #include "widgets/RectLed.h"
 #include "widgets/RoundLed.h"
 
@@ -255,6 +256,9 @@ QLabel* TMainForm::BuildStatusPanel(QWidget* bar) {
     // The lamp switches twice an exchange; on its own background the panel,
     // its text and the status bar behind it are not drawn again each time.
     ST_LedComPort->setAttribute(Qt::WA_OpaquePaintEvent);
+    // An exchange at 115200 lasts a few milliseconds: each is shown lit for
+    // a frame at least, and a stream's short pauses keep it lit.
+    ST_LedComPort->SetOffDelay(FramePacer::kFrameMs);
     auto* inside = new QHBoxLayout(Panel_MainStatus);
     inside->setContentsMargins(4, 0, 0, 0);
     inside->addWidget(ST_LedComPort, 0, Qt::AlignVCenter);

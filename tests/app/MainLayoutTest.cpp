@@ -138,7 +138,8 @@ class MainLayoutTest : public QObject {
 
     // The communication LED switches twice an exchange: it draws itself,
     // on the background the panel would give it, and the status text and the
-    // bar behind it are not drawn again.
+    // bar behind it are not drawn again. An off shorter than a frame is not
+    // shown: between a stream's exchanges it stays lit.
     void communicationLedDrawsItselfAlone() {
         TMainForm main(TMainForm::Options{false});
         main.show();
@@ -149,10 +150,19 @@ class MainLayoutTest : public QObject {
         panel.Take();
         for (bool on : {true, false, true, false}) {
             main.SetCommLed(on);
+            QTRY_COMPARE(CommLed(main)->IsLit(), on);  // an off is shown a frame later
             QCOMPARE(lamp.Take(), 1);
             QCOMPARE(panel.Take(), 0);
         }
         // Its corner, outside the lamp, is the panel's background beside it.
+        main.SetCommLed(true);
+        main.SetCommLed(false);
+        main.SetCommLed(true);
+        QTest::qWait(3 * FramePacer::kFrameMs);
+        QCOMPARE(lamp.Take(), 1);
+        QVERIFY(CommLed(main)->IsLit());
+        main.SetCommLed(false);
+        QTRY_VERIFY(!CommLed(main)->IsLit());
         const QPoint at = CommLed(main)->geometry().topLeft();
         QCOMPARE(CommLed(main)->grab().toImage().pixelColor(0, 0),
                  StatusPanel(main)->grab().toImage().pixelColor(at.x() - 1, at.y()));

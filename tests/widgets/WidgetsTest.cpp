@@ -149,6 +149,43 @@ class WidgetsTest : public QObject {
         QCOMPARE(lamp.Renders(), 4);
     }
 
+    // With an off delay, a lamp switched faster than a screen shows stays lit
+    // and draws nothing; every on is drawn at once, and an off once it has
+    // lasted the delay.
+    void roundLedShowsAnOffOnceItHasLasted() {
+        RoundLed lamp;
+        lamp.resize(14, 14);
+        lamp.SetOffDelay(40);
+        lamp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lamp));
+        PaintCount paints(lamp);
+        paints.Settle();
+
+        lamp.SetOn(true);
+        QCOMPARE(paints.Take(), 1);
+        for (bool on : {false, true, false, true, false}) {
+            lamp.SetOn(on);
+            QCOMPARE(lamp.IsOn(), on);
+            QCOMPARE(ReaderDescription(lamp), QString(on ? "on" : "off"));
+            QVERIFY(lamp.IsLit());
+            QCOMPARE(paints.Take(), 0);
+        }
+        QTRY_VERIFY(!lamp.IsLit());
+        QCOMPARE(paints.Take(), 1);
+        QCOMPARE(Picture(lamp), [] {
+            RoundLed off;
+            off.resize(14, 14);
+            return Picture(off);
+        }());
+
+        // No delay any more: a pending off is shown at once.
+        lamp.SetOn(true);
+        lamp.SetOn(false);
+        QVERIFY(lamp.IsLit());
+        lamp.SetOffDelay(0);
+        QVERIFY(!lamp.IsLit());
+    }
+
     // A lamp that paints its own background looks as an auto-filled one on
     // the status panel's red-texted label, and a switch draws it alone.
     void roundLedOnItsOwnBackgroundDrawsAlone() {
