@@ -457,8 +457,10 @@ int TComPort::PortRead(std::string& buffer, int count) {
     buffer.clear();
     if (peer_) return ReadFromPeer(buffer, count);
     if (!serial_->isOpen() || count <= 0) return 0;
-    const QByteArray data = serial_->read(count);
-    buffer.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    // Straight into the caller's buffer, whose room is kept from reply to reply.
+    buffer.resize(static_cast<std::size_t>(count));
+    const qint64 read = serial_->read(buffer.data(), count);
+    buffer.resize(static_cast<std::size_t>(std::max<qint64>(read, 0)));
     return static_cast<int>(buffer.size());
 }
 
