@@ -154,7 +154,7 @@ class MainLayoutTest : public QObject {
             QCOMPARE(lamp.Take(), 1);
             QCOMPARE(panel.Take(), 0);
         }
-        // Its corner, outside the lamp, is the panel's background beside it.
+        // Switched off and on again within a frame, it is drawn lit once.
         main.SetCommLed(true);
         main.SetCommLed(false);
         main.SetCommLed(true);
@@ -163,6 +163,7 @@ class MainLayoutTest : public QObject {
         QVERIFY(CommLed(main)->IsLit());
         main.SetCommLed(false);
         QTRY_VERIFY(!CommLed(main)->IsLit());
+        // Its corner, outside the lamp, is the panel's background beside it.
         const QPoint at = CommLed(main)->geometry().topLeft();
         QCOMPARE(CommLed(main)->grab().toImage().pixelColor(0, 0),
                  StatusPanel(main)->grab().toImage().pixelColor(at.x() - 1, at.y()));
