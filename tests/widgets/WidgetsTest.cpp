@@ -155,7 +155,7 @@ class WidgetsTest : public QObject {
     void roundLedShowsAnOffOnceItHasLasted() {
         RoundLed lamp;
         lamp.resize(14, 14);
-        lamp.SetOffDelay(40);
+        lamp.SetOffDelay(300);  // longer than any check below takes, even under a sanitizer
         lamp.show();
         QVERIFY(QTest::qWaitForWindowExposed(&lamp));
         PaintCount paints(lamp);
