@@ -260,8 +260,10 @@ class ResendE2ETest : public QObject {
                  qPrintable("another slot's value: " + check.foreign.join(", ")));
         QVERIFY2(s.Connected(),
                  qPrintable("the line was reported lost: " + s.Boxes().Texts().join(" / ")));
+        // The same holds for the transfer itself: starved past the guard,
+        // a late answer meets the next and ends it in a packet error.
         if (mayRunAgain && failure.outcome == Outcome::Complete &&
-            s.Status() == LinkText::Timeout) {
+            (s.Status() == LinkText::Timeout || s.Status() == LinkText::PacketError)) {
             starved = true;
             return;
         }
