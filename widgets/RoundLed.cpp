@@ -17,16 +17,17 @@ void RoundLed::SetOn(bool on) {
     if (on) {
         offDelay_.stop();
         Light(true);
-    } else if (offDelayMs_ > 0) {
-        offDelay_.start(offDelayMs_);
+    } else if (offDelay_.interval() > 0) {
+        offDelay_.start();
     } else {
         Light(false);
     }
 }
 
 void RoundLed::SetOffDelay(int ms) {
-    offDelayMs_ = qMax(0, ms);
-    if (!on_ && offDelay_.isActive() && offDelayMs_ == 0) {
+    const bool pending = offDelay_.isActive();
+    offDelay_.setInterval(qMax(0, ms));  // restarts a pending off's wait
+    if (pending && offDelay_.interval() == 0) {
         offDelay_.stop();
         Light(false);
     }

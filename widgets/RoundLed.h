@@ -19,6 +19,8 @@ class RoundLed : public QWidget {
     // As switched; what it shows may still be lit (see SetOffDelay).
     bool IsOn() const { return on_; }
     bool IsLit() const { return lit_; }
+    // Off, and still shown lit until the delay runs out.
+    bool OffPending() const { return offDelay_.isActive(); }
     QString AccessibleState() const { return on_ ? QStringLiteral("on") : QStringLiteral("off"); }
     void SetOn(bool on);
     void SetOnColor(const QColor& color);
@@ -43,7 +45,6 @@ class RoundLed : public QWidget {
     PaintCache pictures_;
     bool on_ = false;
     bool lit_ = false;  // what it shows
-    int offDelayMs_ = 0;
-    QTimer offDelay_;
+    QTimer offDelay_;   // its interval is the delay
     QColor onColor_{Qt::yellow};
 };

@@ -158,7 +158,7 @@ class MainLayoutTest : public QObject {
         main.SetCommLed(true);
         main.SetCommLed(false);
         main.SetCommLed(true);
-        QTest::qWait(3 * FramePacer::kFrameMs);
+        QVERIFY(!CommLed(main)->OffPending());
         QCOMPARE(lamp.Take(), 1);
         QVERIFY(CommLed(main)->IsLit());
         main.SetCommLed(false);

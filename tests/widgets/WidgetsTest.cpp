@@ -168,6 +168,7 @@ class WidgetsTest : public QObject {
             QCOMPARE(lamp.IsOn(), on);
             QCOMPARE(ReaderDescription(lamp), QString(on ? "on" : "off"));
             QVERIFY(lamp.IsLit());
+            QCOMPARE(lamp.OffPending(), !on);  // an on ends the wait of the off before it
             QCOMPARE(paints.Take(), 0);
         }
         QTRY_VERIFY(!lamp.IsLit());
