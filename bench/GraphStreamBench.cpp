@@ -5,11 +5,12 @@
 // against samples the window plotted, what the drive dropped and the window
 // overwrote, the main thread's CPU time as a share of one core, the
 // process's resident memory at start and end (the stand-in drive runs in
-// the same process), the longest the main thread left a 10 ms timer waiting
-// (its worst stall) and its own processor time in that span, the plot's
-// frames (their median and longest paint), the communication lamp's paints, the machine's steal
-// time, and the processor time of the main thread, the program's other threads and the stand-in
-// drive's thread apart.
+// the same process), the longest turn of the main thread's event loop (its
+// worst stall: the longest new input could wait to be looked at) and its own
+// processor time in that turn, how often the loop woke, the plot's frames
+// (their median and longest paint), the communication lamp's paints, the
+// machine's steal time, and the processor time of the main thread, the
+// program's other threads and the stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 //                           [receive run: bytes the PC's receiver hands on at once, default 1]
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchTools.h"
+#include "bench/LoopWatch.h"
 #include "monitoring/MonitoringFrm.h"
 #include "qcustomplot.h"
 #include "sim/PtyDrive.h"
@@ -71,35 +72,22 @@ int main(int argc, char** argv) {
     window->findChild<QSpinBox*>("SpinEdit_TimeSelect")->setValue(1);
     RunFor(500);  // the graph page drawn for the first time: not part of the stream
 
-    // The longest plot frame, and the longest a 10 ms timer was kept waiting
-    // (the worst stall: the main thread's own work, or the machine's
-    // scheduling, which the steal time shows).
+    // The plot's frames, and the loop's turns (the worst stall: the main
+    // thread's own work, or the machine's scheduling, which the steal time
+    // shows).
     Plot* plot = window->GraphPlot();
     std::vector<double> frameMs;
     QObject::connect(plot, &Plot::Painted, [&] { frameMs.push_back(plot->LastPaintMs()); });
     PaintCount canvasPaints(*plot->findChild<QCustomPlot*>());
     PaintCount lampPaints(*window->window()->findChild<QWidget*>("ST_LedComPort"));
-    double worstStallMs = 0, stallCpuMs = 0, cpuAtTick = 0;
-    QElapsedTimer sinceTick;
-    QTimer watch;
-    watch.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const double lateMs = sinceTick.nsecsElapsed() / 1e6 - 10.0;
-        const double cpuNow = ThreadCpuMs();
-        if (lateMs > worstStallMs) stallCpuMs = cpuNow - cpuAtTick;
-        worstStallMs = std::max(worstStallMs, lateMs);
-        cpuAtTick = cpuNow;
-        sinceTick.start();
-    });
+    Bench::LoopWatch loop;
     const double rssStart = ResidentMb();
     const double cpuStart = ThreadCpuMs();
     const double stealStart = Bench::StealMs();
     const Bench::CpuSplit splitStart = meter.Now();
     QElapsedTimer wall;
     wall.start();
-    sinceTick.start();
-    cpuAtTick = ThreadCpuMs();
-    watch.start(10);
+    loop.Restart();
     window->findChild<ToggleSwitch*>("Sw_Monitoring")->setChecked(true);
     RunFor(seconds * 1000.0);
     const double cpuMs = ThreadCpuMs() - cpuStart;
@@ -107,10 +95,11 @@ int main(int argc, char** argv) {
     const double wallMs = wall.nsecsElapsed() / 1e6;
     const double stealMs = Bench::StealMs() - stealStart;
     const double rssEnd = ResidentMb();
+    const double worstStallMs = loop.WorstTurnMs(), stallCpuMs = loop.WorstTurnCpuMs();
+    const double wakesPerSecond = 1000.0 * static_cast<double>(loop.Wakes()) / wallMs;
     const bool ok =
         window->findChild<ToggleSwitch*>("Sw_Monitoring")->isChecked() && s.Engine().CommError == 0;
     window->findChild<ToggleSwitch*>("Sw_Monitoring")->setChecked(false);
-    watch.stop();
     RunFor(300);
 
     std::int64_t sent = 0, dropped = 0;
@@ -141,6 +130,10 @@ int main(int argc, char** argv) {
         "%.0f ms\n",
         frameMs.size(), canvasPaints.Take(), medianFrameMs, longestFrameMs, stealMs);
     std::printf("the communication lamp drew %d times\n", lampPaints.Take());
+    if (loop.Watching())
+        std::printf("the main thread's loop woke %.0f times a second\n", wakesPerSecond);
+    else
+        std::printf("the main thread's loop was not watched (not glib's): no stall figures\n");
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };
     std::printf(
         "main thread %.2f%% (system %.2f%%), the program's other threads %.2f%%, the stand-in "
