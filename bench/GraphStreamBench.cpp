@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     const double stealMs = Bench::StealMs() - stealStart;
     const double rssEnd = ResidentMb();
     const double worstStallMs = loop.WorstTurnMs(), stallCpuMs = loop.WorstTurnCpuMs();
+    const double worstStallAt = loop.WorstTurnStartMs();
     const double wakesPerSecond = 1000.0 * static_cast<double>(loop.Wakes()) / wallMs;
     const bool ok =
         window->findChild<ToggleSwitch*>("Sw_Monitoring")->isChecked() && s.Engine().CommError == 0;
@@ -131,7 +132,10 @@ int main(int argc, char** argv) {
         frameMs.size(), canvasPaints.Take(), medianFrameMs, longestFrameMs, stealMs);
     std::printf("the communication lamp drew %d times\n", lampPaints.Take());
     if (loop.Watching())
-        std::printf("the main thread's loop woke %.0f times a second\n", wakesPerSecond);
+        std::printf(
+            "the main thread's loop woke %.0f times a second; its longest turn began %.2f s "
+            "into the stream\n",
+            wakesPerSecond, worstStallAt / 1000.0);
     else
         std::printf("the main thread's loop was not watched (not glib's): no stall figures\n");
     const auto share = [&](double ms) { return 100.0 * ms / wallMs; };

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-
 #include "bench/BenchTools.h"
 
 namespace Bench {
@@ -27,6 +25,7 @@ struct Turns {
     Clock::time_point wokeAt{};
     double cpuAtWake = 0;
     bool awake = false;
+    Clock::time_point restartedAt{}, worstAt{};
     double worstMs = 0, worstCpuMs = 0;
     std::int64_t wakes = 0;
 } turns;
@@ -37,6 +36,7 @@ int WatchedPoll(GPollFD* fds, unsigned count, int timeoutMs) {
         if (turnMs > turns.worstMs) {
             turns.worstMs = turnMs;
             turns.worstCpuMs = ThreadCpuMs() - turns.cpuAtWake;
+            turns.worstAt = turns.wokeAt;
         }
     }
     const int ready = turns.poll(fds, count, timeoutMs);
@@ -74,6 +74,7 @@ LoopWatch::~LoopWatch() {
 
 void LoopWatch::Restart() {
     turns.awake = false;
+    turns.restartedAt = turns.worstAt = Clock::now();
     turns.worstMs = turns.worstCpuMs = 0;
     turns.wakes = 0;
 }
@@ -84,6 +85,10 @@ double LoopWatch::WorstTurnMs() const {
 
 double LoopWatch::WorstTurnCpuMs() const {
     return turns.worstCpuMs;
+}
+
+double LoopWatch::WorstTurnStartMs() const {
+    return std::chrono::duration<double, std::milli>(turns.worstAt - turns.restartedAt).count();
 }
 
 std::int64_t LoopWatch::Wakes() const {

@@ -26,6 +26,8 @@ class LoopWatch {
     // The longest turn since the start (its wall time, its own CPU time).
     double WorstTurnMs() const;
     double WorstTurnCpuMs() const;
+    // When the longest turn began, in ms since the start.
+    double WorstTurnStartMs() const;
     // The loop's looks at its input that waited (the wake-ups), since the start.
     std::int64_t Wakes() const;
 
