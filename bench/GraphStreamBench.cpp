@@ -119,10 +119,14 @@ int main(int argc, char** argv) {
         "unplottable %lld\n",
         static_cast<long long>(ring.Written()), window->GraphPlot()->PointCount(0), ring.Count(),
         static_cast<long long>(ring.Overwritten()), static_cast<long long>(window->Unplottable()));
+    char stall[64] = "not measured";
+    if (loop.Watching())
+        std::snprintf(stall, sizeof stall, "%.1f ms (its own CPU %.1f ms)", worstStallMs,
+                      stallCpuMs);
     std::printf(
         "main thread cpu %.2f%% of one core; resident %.1f MB at start, %.1f MB at end; worst "
-        "stall %.1f ms (its own CPU %.1f ms)\n",
-        100.0 * cpuMs / wallMs, rssStart, rssEnd, worstStallMs, stallCpuMs);
+        "stall %s\n",
+        100.0 * cpuMs / wallMs, rssStart, rssEnd, stall);
     std::sort(frameMs.begin(), frameMs.end());
     const double medianFrameMs = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
     const double longestFrameMs = frameMs.empty() ? 0.0 : frameMs.back();

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <QAbstractEventDispatcher>
+
 #include "bench/BenchTools.h"
 
 namespace Bench {
@@ -58,6 +60,9 @@ LoopWatch::LoopWatch() {
     const auto defaultContext = Find<ContextFunc>("g_main_context_default");
     const auto getPoll = Find<GetPollFunc>("g_main_context_get_poll_func");
     const auto setPoll = Find<SetPollFunc>("g_main_context_set_poll_func");
+    // Qt runs the main thread's loop on glib's default context when it uses glib at all.
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) return;
     if (!defaultContext || !getPoll || !setPoll || turns.poll) return;
     turns.context = defaultContext();
     turns.poll = getPoll(turns.context);
