@@ -8,15 +8,16 @@
 // the same process), the longest turn of the main thread's event loop (its
 // worst stall: the longest new input could wait to be looked at) and its own
 // processor time in that turn, how often the loop woke, the plot's frames
-// (their median and longest paint), the communication lamp's paints, the
-// machine's steal time, and the processor time of the main thread, the
-// program's other threads and the stand-in drive's thread apart.
+// (their median and longest paint), the paints of the communication lamp and
+// of the stream's status line, the machine's steal time, and the processor time of the main thread,
+// the program's other threads and the stand-in drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 //                           [receive run: bytes the PC's receiver hands on at once, default 1]
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     QObject::connect(plot, &Plot::Painted, [&] { frameMs.push_back(plot->LastPaintMs()); });
     PaintCount canvasPaints(*plot->findChild<QCustomPlot*>());
     PaintCount lampPaints(*window->window()->findChild<QWidget*>("ST_LedComPort"));
+    PaintCount statusPaints(*window->findChild<QLabel*>("Label_StreamStatus"));
     Bench::LoopWatch loop;
     const double rssStart = ResidentMb();
     const double cpuStart = ThreadCpuMs();
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
         "%zu plot frames (%d paints), median %.2f ms, the longest %.1f ms; the machine's steal "
         "%.0f ms\n",
         frameMs.size(), canvasPaints.Take(), medianFrameMs, longestFrameMs, stealMs);
-    std::printf("the communication lamp drew %d times\n", lampPaints.Take());
+    std::printf("the communication lamp drew %d times, the stream's status line %d times\n",
+                lampPaints.Take(), statusPaints.Take());
     if (loop.Watching())
         std::printf(
             "the main thread's loop woke %.0f times a second; its longest turn began %.2f s "

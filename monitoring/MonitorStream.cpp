@@ -87,11 +87,15 @@ void StreamRate::Arrived(std::int64_t ms, int samples) {
 }
 
 std::optional<double> StreamRate::PeriodMs(std::int64_t ms) {
-    while (!arrivals_.empty() && arrivals_.front().first <= ms - 1000) arrivals_.pop_front();
+    while (!arrivals_.empty() && arrivals_.front().first <= ms - 1000) {
+        since_ = arrivals_.front().first;
+        arrivals_.pop_front();
+    }
     long total = 0;
     for (const auto& arrival : arrivals_) total += arrival.second;
-    if (total == 0) return std::nullopt;
-    return 1000.0 / static_cast<double>(total);
+    const std::int64_t span = arrivals_.empty() ? 0 : arrivals_.back().first - since_;
+    if (total == 0 || span <= 0) return std::nullopt;
+    return static_cast<double>(span) / static_cast<double>(total);
 }
 
 std::string StreamStatusText(std::optional<double> periodMs, int requestedMs,

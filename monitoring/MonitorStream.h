@@ -64,13 +64,22 @@ std::optional<double> StreamValue(std::string_view field);
 // Samples received over the last second, from the arrival times given.
 class StreamRate {
   public:
+    // `samples` came at `ms` (since the stream began); the drive gathered
+    // them since the arrival before.
     void Arrived(std::int64_t ms, int samples);
-    // The mean time between samples over the second before `ms`; nothing yet.
+    // The mean time between the samples that came in the second before `ms`:
+    // the time from the arrival before them to the last of them, over their
+    // count. Timing whole replies, it stays steady however the drive splits
+    // its samples among them. Nothing once a second has brought none.
     std::optional<double> PeriodMs(std::int64_t ms);
-    void Reset() { arrivals_.clear(); }
+    void Reset() {
+        arrivals_.clear();
+        since_ = 0;
+    }
 
   private:
     std::deque<std::pair<std::int64_t, int>> arrivals_;
+    std::int64_t since_ = 0;  // the arrival before the first kept, or the stream's start
 };
 
 // What the page shows under the graph while it streams. Lost replies (their

@@ -71,13 +71,35 @@ TEST(MonitorStream, OnlyNumbersArePlotted) {
     for (const auto& [field, value] : cases) EXPECT_EQ(StreamValue(field), value) << field;
 }
 
-TEST(MonitorStream, PeriodOverTheLastSecond) {
+// A stream at 1 ms a sample whose replies split the samples unevenly (each
+// holds what the drive gathered since the one before): every plot tick from
+// the first reply on reads 1 ms, as the count of samples in the last second
+// would not.
+TEST(MonitorStream, PeriodIsSteadyHoweverRepliesSplitTheSamples) {
     StreamRate rate;
     EXPECT_FALSE(rate.PeriodMs(0));
-    for (int ms = 100; ms <= 2000; ms += 100) rate.Arrived(ms, 20);  // 200 a second
-    EXPECT_DOUBLE_EQ(*rate.PeriodMs(2000), 5.0);
-    EXPECT_DOUBLE_EQ(*rate.PeriodMs(2500), 10.0);  // only the last half second's samples remain
-    EXPECT_FALSE(rate.PeriodMs(3000));
+    const int replies[] = {16, 3, 40, 9, 30, 2, 60, 16, 50, 7};
+    int ms = 0, next = 0;
+    for (int tick = 100; tick <= 2500; tick += 100) {
+        for (; ms + replies[next % 10] <= tick; ++next) {
+            ms += replies[next % 10];
+            rate.Arrived(ms, replies[next % 10]);
+        }
+        rate.Arrived(tick, 0);  // an empty reply changes nothing
+        EXPECT_DOUBLE_EQ(*rate.PeriodMs(tick), 1.0) << tick;
+    }
+}
+
+TEST(MonitorStream, PeriodOfASlowStreamAndOfOneThatStopped) {
+    StreamRate rate;
+    for (int ms = 500; ms <= 3000; ms += 500) rate.Arrived(ms, 10);  // 50 ms a sample
+    EXPECT_DOUBLE_EQ(*rate.PeriodMs(3000), 50.0);
+    EXPECT_DOUBLE_EQ(*rate.PeriodMs(3400), 50.0);  // the last second held a reply
+    EXPECT_FALSE(rate.PeriodMs(4000));             // a second without any
+    rate.Reset();
+    EXPECT_FALSE(rate.PeriodMs(0));
+    rate.Arrived(40, 8);
+    EXPECT_DOUBLE_EQ(*rate.PeriodMs(40), 5.0);  // since the stream began again
 }
 
 TEST(MonitorStream, StatusTextShowsTheFigures) {
