@@ -28,7 +28,7 @@ class LoopWatch {
     double WorstTurnCpuMs() const;
     // When the longest turn began, in ms since the start.
     double WorstTurnStartMs() const;
-    // The loop's looks at its input that waited (the wake-ups), since the start.
+    // The loop's looks at its input that were let wait (its wake-ups), since the start.
     std::int64_t Wakes() const;
 
   private:
