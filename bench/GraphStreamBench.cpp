@@ -9,8 +9,9 @@
 // worst stall: the longest new input could wait to be looked at) and its own
 // processor time in that turn, how often the loop woke, the plot's frames
 // (their median and longest paint), the paints of the communication lamp and
-// of the stream's status line, the machine's steal time, and the processor time of the main thread,
-// the program's other threads and the stand-in drive's thread apart.
+// of the stream's status line, the machine's steal time, and the processor
+// time of the main thread, the program's other threads and the stand-in
+// drive's thread apart.
 //
 // Usage: bench_graph_stream [seconds, default 60]
 //                           [receive run: bytes the PC's receiver hands on at once, default 1]

@@ -23,6 +23,7 @@ using SetPollFunc = void (*)(void*, GPollFunc);
 // One watch at a time: glib calls the hook without a way to pass it state.
 struct Turns {
     GPollFunc poll = nullptr;
+    SetPollFunc setPoll = nullptr;
     void* context = nullptr;
     Clock::time_point wokeAt{};
     double cpuAtWake = 0;
@@ -66,6 +67,7 @@ LoopWatch::LoopWatch() {
     if (!defaultContext || !getPoll || !setPoll || turns.poll) return;
     turns.context = defaultContext();
     turns.poll = getPoll(turns.context);
+    turns.setPoll = setPoll;
     setPoll(turns.context, WatchedPoll);
     watching_ = true;
     Restart();
@@ -73,7 +75,7 @@ LoopWatch::LoopWatch() {
 
 LoopWatch::~LoopWatch() {
     if (!watching_) return;
-    Find<SetPollFunc>("g_main_context_set_poll_func")(turns.context, turns.poll);
+    turns.setPoll(turns.context, turns.poll);
     turns = {};
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+
 #include "monitoring/MonitorStream.h"
 
 TEST(MonitorStream, RequestIsTheTwoDigitTimeAndTheCodes) {
@@ -79,11 +82,13 @@ TEST(MonitorStream, PeriodIsSteadyHoweverRepliesSplitTheSamples) {
     StreamRate rate;
     EXPECT_FALSE(rate.PeriodMs(0));
     const int replies[] = {16, 3, 40, 9, 30, 2, 60, 16, 50, 7};
-    int ms = 0, next = 0;
+    const auto reply = [&](std::size_t k) { return replies[k % std::size(replies)]; };
+    int ms = 0;
+    std::size_t next = 0;
     for (int tick = 100; tick <= 2500; tick += 100) {
-        for (; ms + replies[next % 10] <= tick; ++next) {
-            ms += replies[next % 10];
-            rate.Arrived(ms, replies[next % 10]);
+        for (; ms + reply(next) <= tick; ++next) {
+            ms += reply(next);
+            rate.Arrived(ms, reply(next));
         }
         rate.Arrived(tick, 0);  // an empty reply changes nothing
         EXPECT_DOUBLE_EQ(*rate.PeriodMs(tick), 1.0) << tick;
